@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string_view>
+
+#include "corvel/platform/Object.hpp"
+#include "corvel/platform/Routine.hpp"
+
+namespace corvel {
+
+class SceneObject;
+class World;
+struct ObjectType;
+
+// A behaviour on a scene object. The world calls awake when the component comes into the
+// scene, start once before its first update, then update and lateUpdate every frame while
+// it is enabled and its object is active; onDestroy at the end of the frame it is destroyed.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    SceneObject& gameObject() const { return *object_; }
+    World& world() const;
+    const ObjectType* type() const { return type_; }
+    std::string_view typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool destroyRequested() const { return destroyRequested_; }
+
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle handle);
+    void stopAllRoutines();
+
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* object_ = nullptr;
+    const ObjectType* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+    bool destroyRequested_ = false;
+    bool removed_ = false;  // finalized; leaves the world's lists before it is deleted
+};
+
+}  // namespace corvel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "corvel/platform/Object.hpp"
+#include "corvel/platform/SceneObject.hpp"
+
+namespace corvel {
+
+// The argument of a hook call: none, a bool, a number, a text, or a reference to a scene
+// object, component or asset.
+struct HookArg {
+    std::variant<std::monostate, bool, double, std::string, Ref<Object>> value;
+
+    bool empty() const { return std::holds_alternative<std::monostate>(value); }
+    bool operator==(const HookArg&) const = default;
+};
+
+// One persistent call wired in content: a method of the first component of a type on the
+// target object ("SceneObject" as the component reaches SetActive of the object itself).
+struct HookCall {
+    Ref<SceneObject> target;
+    std::string component;
+    std::string method;
+    HookArg arg;
+};
+
+// Calls a method by name; false with an error line naming the call when it cannot.
+bool invokeCall(const HookCall& call, const HookArg& dynamicArg = {});
+
+// An event hook: the persistent calls from content in order, then the code listeners.
+// Listeners receive the hook's arguments; a persistent call without an argument of its own
+// receives the first of them.
+template <class... Args>
+class HookEvent {
+public:
+    std::vector<HookCall> calls;
+
+    using Listener = std::function<void(Args...)>;
+    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    std::size_t listenerCount() const { return listeners_.size(); }
+
+    void Invoke(Args... args) const {
+        // Copies, because a call may rewire or destroy the hook's owner.
+        const auto persistent = calls;
+        for (const auto& call : persistent) invokeCall(call, dynamicArg(args...));
+        const auto listeners = listeners_;
+        for (const auto& listener : listeners) listener(args...);
+    }
+
+private:
+    static HookArg dynamicArg() { return {}; }
+    template <class First, class... Rest>
+    static HookArg dynamicArg(const First& first, const Rest&...) {
+        if constexpr (std::is_same_v<First, bool>)
+            return {first};
+        else if constexpr (std::is_arithmetic_v<First>)
+            return {static_cast<double>(first)};
+        else if constexpr (std::is_convertible_v<First, std::string>)
+            return {std::string(first)};
+        else
+            return {};
+    }
+
+    std::vector<Listener> listeners_;
+};
+
+// The plain hook every component uses.
+using mEvent = HookEvent<>;
+
+}  // namespace corvel

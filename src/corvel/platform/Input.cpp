@@ -1,0 +1,36 @@
+#include "corvel/platform/Input.hpp"
+
+namespace corvel {
+
+bool Input::GetKey(std::string_view name) const { return contains(held_, name); }
+bool Input::GetKeyDown(std::string_view name) const { return contains(down_, name); }
+bool Input::GetKeyUp(std::string_view name) const { return contains(up_, name); }
+
+void Input::setKey(std::string_view name, bool held) {
+    if (held)
+        held_.emplace(name);
+    else
+        held_.erase(std::string(name));
+}
+
+void Input::pressKey(std::string_view name) {
+    held_.emplace(name);
+    oneFrame_.emplace(name);
+}
+
+void Input::beginFrame() {
+    down_.clear();
+    up_.clear();
+    for (const auto& key : held_)
+        if (!heldLastFrame_.count(key)) down_.insert(key);
+    for (const auto& key : heldLastFrame_)
+        if (!held_.count(key)) up_.insert(key);
+    heldLastFrame_ = held_;
+}
+
+void Input::endFrame() {
+    for (const auto& key : oneFrame_) held_.erase(key);
+    oneFrame_.clear();
+}
+
+}  // namespace corvel

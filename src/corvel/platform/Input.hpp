@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "corvel/platform/Math.hpp"
+
+namespace corvel {
+
+enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+// Input state of one world, fed by SDL, the terminal or a script. Keys go by their SDL-style
+// names ("LeftArrow", "Space", "A"); positions are pixels from the bottom-left corner.
+class Input {
+public:
+    bool pointerHeld() const { return pointerHeld_; }
+    Vector2 pointerPosition() const { return pointerPosition_; }
+    void setPointer(bool held, Vector2 position) {
+        pointerHeld_ = held;
+        pointerPosition_ = position;
+    }
+    void setPointerHeld(bool held) { pointerHeld_ = held; }
+    void setPointerPosition(Vector2 position) { pointerPosition_ = position; }
+
+    bool GetKey(std::string_view name) const;
+    bool GetKeyDown(std::string_view name) const;
+    bool GetKeyUp(std::string_view name) const;
+    // Held until setKey(name, false).
+    void setKey(std::string_view name, bool held);
+    // Held for the next frame only.
+    void pressKey(std::string_view name);
+
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreen(int width, int height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+    DeviceOrientation orientation() const { return orientation_; }
+    void setOrientation(DeviceOrientation orientation) { orientation_ = orientation; }
+
+    // The world brackets every frame with these; they turn held keys into down/up edges.
+    void beginFrame();
+    void endFrame();
+
+private:
+    static bool contains(const std::unordered_set<std::string>& set, std::string_view name) {
+        return set.find(std::string(name)) != set.end();
+    }
+
+    bool pointerHeld_ = false;
+    Vector2 pointerPosition_;
+    std::unordered_set<std::string> held_, heldLastFrame_, down_, up_, oneFrame_;
+    int screenWidth_ = 1080, screenHeight_ = 1920;
+    DeviceOrientation orientation_ = DeviceOrientation::Portrait;
+};
+
+}  // namespace corvel

@@ -1,0 +1,36 @@
+#include "corvel/platform/Log.hpp"
+
+#include <cstdio>
+
+namespace corvel {
+
+std::string_view logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "error";
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+    LogLine line{level, std::string(text)};
+    if (capturing_) captured_.push_back(line);
+    for (auto& sink : sinks_) sink(line);
+}
+
+void Log::addConsoleSink() {
+    addSink([](const LogLine& line) {
+        std::string out;
+        out.reserve(line.text.size() + 10);
+        out.append(logLevelName(line.level)).append(": ").append(line.text).push_back('\n');
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    });
+}
+
+const std::vector<LogLine>& Log::capture() {
+    capturing_ = true;
+    return captured_;
+}
+
+}  // namespace corvel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <boost/describe/class.hpp>
+
+namespace corvel {
+
+struct Vector2 {
+    float x = 0, y = 0;
+    bool operator==(const Vector2&) const = default;
+};
+struct Vector3 {
+    float x = 0, y = 0, z = 0;
+    bool operator==(const Vector3&) const = default;
+};
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
+};
+
+inline Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
+inline Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
+inline Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
+inline Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+
+}  // namespace corvel

@@ -1,0 +1,22 @@
+#include "corvel/platform/PrefsStore.hpp"
+
+namespace corvel {
+namespace {
+
+// The store's own map is the whole state; nothing outlives the store.
+class MemoryBackend final : public StoreBackend {
+public:
+    std::vector<std::pair<std::string, PrefValue>> loadAll() override { return {}; }
+    void set(const std::string&, const PrefValue&) override {}
+    void remove(const std::string&) override {}
+    void removeAll() override {}
+    void endFrame() override {}
+    void flush() override {}
+    std::vector<std::string> takeErrors() override { return {}; }
+};
+
+}  // namespace
+
+std::unique_ptr<StoreBackend> makeMemoryBackend() { return std::make_unique<MemoryBackend>(); }
+
+}  // namespace corvel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+namespace corvel {
+
+// Base of everything a reference can point at. The object owns a liveness token; references
+// watch it, so a reference to a destroyed object reads as empty instead of dangling.
+class Object {
+public:
+    Object() = default;
+    Object(const Object&) {}  // a copy is a new object with its own token
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object() = default;
+
+    const std::shared_ptr<const char>& lifeToken() const { return life_; }
+
+private:
+    std::shared_ptr<const char> life_ = std::make_shared<const char>(0);
+};
+
+// A non-owning reference that reads as empty once its target is gone.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : ptr_(target) {
+        if (target) life_ = target->lifeToken();
+    }
+    template <class U>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    T* get() const { return life_.expired() ? nullptr : ptr_; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& other) const { return get() == other.get(); }
+    bool operator==(const T* other) const { return get() == other; }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<const char> life_;
+};
+
+}  // namespace corvel

@@ -1,0 +1,96 @@
+#include "corvel/platform/PrefsStore.hpp"
+
+#include "corvel/platform/Log.hpp"
+
+namespace corvel {
+
+std::unique_ptr<StoreBackend> openBackend(const std::string& location) {
+    if (location == ":memory:") return makeMemoryBackend();
+    return openSqliteBackend(location);
+}
+
+PrefsStore::PrefsStore(std::unique_ptr<StoreBackend> backend) : backend_(std::move(backend)) {
+    for (auto& [key, value] : backend_->loadAll()) {
+        entries_.insert_or_assign(std::move(key), std::move(value));
+    }
+}
+
+PrefsStore::~PrefsStore() {
+    // Quitting must not lose the last frame; a failure can only be reported, not thrown.
+    try {
+        flush();
+    } catch (...) {
+    }
+}
+
+void PrefsStore::SetInt(const std::string& key, std::int32_t value) {
+    entries_.insert_or_assign(key, value);
+    backend_->set(key, value);
+}
+
+void PrefsStore::SetFloat(const std::string& key, float value) {
+    entries_.insert_or_assign(key, value);
+    backend_->set(key, value);
+}
+
+void PrefsStore::SetString(const std::string& key, const std::string& value) {
+    auto [it, inserted] = entries_.insert_or_assign(key, value);
+    backend_->set(key, it->second);
+}
+
+namespace {
+
+template <class T>
+const T* find(const std::unordered_map<std::string, PrefValue>& entries, const std::string& key) {
+    const auto it = entries.find(key);
+    return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+}  // namespace
+
+std::int32_t PrefsStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
+    const auto* value = find<std::int32_t>(entries_, key);
+    return value ? *value : defaultValue;
+}
+
+float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
+    const auto* value = find<float>(entries_, key);
+    return value ? *value : defaultValue;
+}
+
+std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    const auto* value = find<std::string>(entries_, key);
+    return value ? *value : defaultValue;
+}
+
+const std::string* PrefsStore::findString(const std::string& key) const {
+    return find<std::string>(entries_, key);
+}
+
+bool PrefsStore::HasKey(const std::string& key) const { return entries_.contains(key); }
+
+void PrefsStore::DeleteKey(const std::string& key) {
+    // The backend holds what the map holds, so a missing key has nothing to delete there.
+    if (entries_.erase(key) != 0) backend_->remove(key);
+}
+
+void PrefsStore::DeleteAll() {
+    entries_.clear();
+    backend_->removeAll();
+}
+
+void PrefsStore::endFrame() {
+    backend_->endFrame();
+    reportErrors();
+}
+
+void PrefsStore::flush() {
+    backend_->flush();
+    reportErrors();
+}
+
+void PrefsStore::reportErrors() {
+    for (const auto& error : backend_->takeErrors()) logError(error);
+}
+
+}  // namespace corvel

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace corvel {
+
+// One stored entry: the store keeps ints, floats and strings apart, as the platform's does.
+using PrefValue = std::variant<std::int32_t, float, std::string>;
+
+// A store that cannot be opened (missing folder, not a database, locked, unreadable).
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the entries go. Every call comes from the frame thread and must not wait on a disk.
+class StoreBackend {
+public:
+    virtual ~StoreBackend() = default;
+    // Every entry stored so far; called once, when the store opens.
+    virtual std::vector<std::pair<std::string, PrefValue>> loadAll() = 0;
+    virtual void set(const std::string& key, const PrefValue& value) = 0;
+    virtual void remove(const std::string& key) = 0;
+    virtual void removeAll() = 0;
+    // Closes the frame: everything handed on since the last call becomes durable together.
+    virtual void endFrame() = 0;
+    // Ends the frame in progress and waits until everything handed on so far is durable.
+    virtual void flush() = 0;
+    // Write failures seen since the last call (they happen off the frame thread).
+    virtual std::vector<std::string> takeErrors() = 0;
+};
+
+// Throws StoreError naming the file; a file that is not a database is left untouched.
+std::unique_ptr<StoreBackend> openSqliteBackend(const std::filesystem::path& file);
+std::unique_ptr<StoreBackend> makeMemoryBackend();
+// ":memory:" gives the in-memory backend, anything else the SQLite file.
+std::unique_ptr<StoreBackend> openBackend(const std::string& location);
+
+// The persistent key-value store. Reads come from memory; every change takes effect at once
+// and is handed to the backend at once.
+class PrefsStore {
+public:
+    explicit PrefsStore(std::unique_ptr<StoreBackend> backend);
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    void SetInt(const std::string& key, std::int32_t value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+    // A missing entry, or one of another kind, reads as the default.
+    std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = {}) const;
+    // The stored string without a copy, or nullptr when there is no string entry.
+    const std::string* findString(const std::string& key) const;
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    const std::unordered_map<std::string, PrefValue>& entries() const { return entries_; }
+
+    // Called by the world at the end of every frame; reports write failures to the log.
+    void endFrame();
+    // Waits until every change so far is on disk; the destructor flushes too.
+    void flush();
+
+private:
+    void reportErrors();
+
+    std::unique_ptr<StoreBackend> backend_;
+    std::unordered_map<std::string, PrefValue> entries_;
+};
+
+// The store of the world running on this thread (the world makes itself current).
+PrefsStore& currentStore();
+
+}  // namespace corvel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corvel/platform/Object.hpp"
+#include "corvel/platform/SceneObject.hpp"
+
+namespace corvel {
+
+struct ObjectType;
+
+// A data asset of the game folder (assets/<Class>/<Name>.json); its name is its key.
+class Asset : public Object {
+public:
+    std::string name;
+    const ObjectType* type() const { return type_; }
+
+private:
+    friend class Resources;
+    const ObjectType* type_ = nullptr;
+};
+
+struct Sprite : Object {
+    std::string name;
+    std::filesystem::path file;
+};
+
+struct AudioClip : Object {
+    std::string name;
+    std::filesystem::path file;
+    float length = 0;  // seconds
+};
+
+// Templates, data assets, sprites and clips of the game folder, by name.
+class Resources {
+public:
+    SceneObject* findTemplate(std::string_view name) const;
+    SceneObject& addTemplate(std::unique_ptr<SceneObject> root);
+
+    // Every asset of a class, in name order.
+    const std::vector<Asset*>& assets(std::string_view className) const;
+    template <class T>
+    std::vector<T*> assetsOf(std::string_view className) const {
+        std::vector<T*> out;
+        for (Asset* a : assets(className))
+            if (auto* t = dynamic_cast<T*>(a)) out.push_back(t);
+        return out;
+    }
+    Asset* findAsset(std::string_view className, std::string_view name) const;
+    Asset& addAsset(std::unique_ptr<Asset> asset, const ObjectType& type);
+
+    Sprite* findSprite(std::string_view name) const;
+    Sprite& addSprite(std::string name, std::filesystem::path file);
+    AudioClip* findClip(std::string_view name) const;
+    AudioClip& addClip(std::string name, std::filesystem::path file, float length);
+
+private:
+    std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> templates_;
+    std::map<std::string, std::vector<std::unique_ptr<Asset>>, std::less<>> assets_;
+    mutable std::map<std::string, std::vector<Asset*>, std::less<>> assetLists_;
+    std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
+};
+
+}  // namespace corvel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace corvel {
+
+class Component;
+class Object;
+struct HookArg;
+class ReadContext;
+class WriteContext;
+
+// Sees every reference a component holds and may point it elsewhere.
+class RefVisitor {
+public:
+    virtual ~RefVisitor() = default;
+    // Returns the object the reference should point at from now on.
+    virtual Object* visit(Object* target) = 0;
+};
+
+// A method that hooks and script calls reach by name.
+struct MethodInfo {
+    int arity = 0;  // 0, or 1: the call's argument (or the hook's dynamic argument) is passed
+    std::function<void(Component&, const HookArg&)> call;
+};
+
+// What the content layer knows of a component or data asset class, by its name.
+struct ObjectType {
+    std::string name;
+    std::function<std::unique_ptr<Object>()> create;
+    std::function<std::unique_ptr<Object>(const Object&)> clone;
+    // Sets fields from a scene or asset file entry; unknown members are errors of the context.
+    std::function<void(Object&, const nlohmann::json&, ReadContext&)> read;
+    std::function<nlohmann::ordered_json(const Object&, WriteContext&)> write;
+    // Every reference field, so instantiation can point copies at the copied tree.
+    std::function<void(Object&, RefVisitor&)> visitRefs;
+    std::unordered_map<std::string, MethodInfo> methods;
+    bool isComponent = false;
+};
+
+}  // namespace corvel

@@ -1,0 +1,298 @@
+#include "corvel/platform/World.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "corvel/platform/TypeInfo.hpp"
+
+namespace corvel {
+
+namespace {
+thread_local World* currentWorld = nullptr;
+
+Log& fallbackLog() {
+    static thread_local Log log = [] {
+        Log l;
+        l.addConsoleSink();
+        return l;
+    }();
+    return log;
+}
+
+// Copies a tree without entering it into a scene, recording what became of each original.
+std::unique_ptr<SceneObject> cloneTree(const SceneObject& original,
+                                       std::unordered_map<const Object*, Object*>& copies) {
+    auto copy = std::make_unique<SceneObject>(original.name);
+    copy->tag = original.tag;
+    copy->transform = original.transform;
+    copy->SetActive(original.activeSelf());
+    copies[&original] = copy.get();
+    for (const auto& component : original.components()) {
+        const ObjectType* type = component->type();
+        if (!type || !type->clone) {
+            logError("The component '" + std::string(component->typeName()) + "' on '" +
+                     original.path() + "' can not be copied.");
+            continue;
+        }
+        std::unique_ptr<Object> cloned = type->clone(*component);
+        auto* asComponent = dynamic_cast<Component*>(cloned.get());
+        if (!asComponent) continue;
+        cloned.release();
+        copies[component.get()] = asComponent;
+        copy->addComponent(std::unique_ptr<Component>(asComponent), type);
+    }
+    for (const auto& child : original.children()) copy->addChild(cloneTree(*child, copies));
+    return copy;
+}
+
+class CopyRemapper : public RefVisitor {
+public:
+    explicit CopyRemapper(const std::unordered_map<const Object*, Object*>& copies)
+        : copies_(copies) {}
+    Object* visit(Object* target) override {
+        auto it = copies_.find(target);
+        return it == copies_.end() ? target : it->second;
+    }
+
+private:
+    const std::unordered_map<const Object*, Object*>& copies_;
+};
+
+void remapTree(SceneObject& copy, RefVisitor& remapper) {
+    for (const auto& component : copy.components())
+        if (component->type() && component->type()->visitRefs)
+            component->type()->visitRefs(*component, remapper);
+    for (const auto& child : copy.children()) remapTree(*child, remapper);
+}
+}  // namespace
+
+Log& currentLog() { return currentWorld ? currentWorld->log() : fallbackLog(); }
+
+PrefsStore& currentStore() { return World::current().store(); }
+
+World::World(WorldOptions options)
+    : previous_(currentWorld),
+      random_(options.seed),
+      store_(options.store ? std::move(options.store)
+                           : std::make_shared<PrefsStore>(makeMemoryBackend())) {
+    currentWorld = this;
+}
+
+World::~World() {
+    shutdown();
+    currentWorld = previous_;
+}
+
+World& World::current() { return *currentWorld; }
+World* World::currentOrNull() { return currentWorld; }
+
+void World::frame(float realDelta) {
+    time_.advance(realDelta);
+    input_.beginFrame();
+    // Index loops: components created on the way are appended and seen in this pass.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->awoken_ && !c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->start();
+        }
+    }
+    const std::size_t updating = components_.size();
+    for (std::size_t i = 0; i < updating; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->update();
+    }
+    routines_.tick();
+    const std::size_t late = components_.size();
+    for (std::size_t i = 0; i < late; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->lateUpdate();
+    }
+    processDestroys();
+    if (scenePending_) {
+        scenePending_ = false;
+        loadSceneNow(pendingScene_);
+    }
+    store_->endFrame();
+    input_.endFrame();
+}
+
+SceneObject& World::createObject(std::string name, SceneObject* parent) {
+    return adopt(std::make_unique<SceneObject>(std::move(name)), parent);
+}
+
+SceneObject& World::adopt(std::unique_ptr<SceneObject> tree, SceneObject* parent) {
+    SceneObject& ref = *tree;
+    tree->parent_ = parent;
+    tree->updateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+    if (parent)
+        parent->children_.push_back(std::move(tree));
+    else
+        roots_.push_back(std::move(tree));
+    enter(ref);
+    wake(ref);
+    return ref;
+}
+
+SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
+    std::unordered_map<const Object*, Object*> copies;
+    auto copy = cloneTree(original, copies);
+    CopyRemapper remapper(copies);
+    remapTree(*copy, remapper);
+    return adopt(std::move(copy), parent);
+}
+
+void World::enter(SceneObject& object) {
+    object.world_ = this;
+    for (auto& c : object.components_) components_.push_back(c.get());
+    for (auto& child : object.children_) enter(*child);
+}
+
+void World::wake(SceneObject& object) {
+    if (!object.activeInHierarchy_) return;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+        }
+        if (c.enabled_ && !c.enabledCalled_) enableComponent(c);
+    }
+    for (std::size_t i = 0; i < object.children_.size(); ++i) wake(*object.children_[i]);
+}
+
+void World::activate(SceneObject& object) { wake(object); }
+
+void World::deactivate(SceneObject& object) {
+    if (!object.activeInHierarchy_) return;
+    for (auto& c : object.components_) disableComponent(*c);
+    for (auto& child : object.children_) deactivate(*child);
+}
+
+void World::enableComponent(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+    }
+    c.enabledCalled_ = true;
+    c.onEnable();
+}
+
+void World::disableComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.onDisable();
+}
+
+void World::destroy(SceneObject& object) {
+    if (object.destroyRequested_) return;
+    object.destroyRequested_ = true;
+    for (auto& c : object.components_) c->destroyRequested_ = true;
+    pendingDestroy_.emplace_back(&object);
+}
+
+void World::destroy(Component& component) {
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    pendingDestroy_.emplace_back(&component);
+}
+
+void World::finalize(Component& c) {
+    if (c.removed_) return;
+    c.removed_ = true;
+    c.destroyRequested_ = true;
+    disableComponent(c);
+    if (c.awoken_) c.onDestroy();
+    routines_.stopAll(&c);
+}
+
+void World::finalize(SceneObject& object) {
+    object.destroyRequested_ = true;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) finalize(*object.components_[i]);
+    for (std::size_t i = 0; i < object.children_.size(); ++i) finalize(*object.children_[i]);
+}
+
+void World::processDestroys() {
+    // onDestroy may destroy more; those go in the same pass.
+    while (!pendingDestroy_.empty()) {
+        auto pending = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        std::vector<std::unique_ptr<SceneObject>> deadObjects;
+        std::vector<std::unique_ptr<Component>> deadComponents;
+        for (auto& ref : pending) {
+            Object* target = ref.get();
+            if (auto* object = dynamic_cast<SceneObject*>(target)) {
+                finalize(*object);
+                if (object->parent_) {
+                    deadObjects.push_back(object->parent_->detachChild(*object));
+                } else {
+                    auto it = std::find_if(roots_.begin(), roots_.end(),
+                                           [&](const auto& r) { return r.get() == object; });
+                    if (it != roots_.end()) {
+                        deadObjects.push_back(std::move(*it));
+                        roots_.erase(it);
+                    }
+                }
+            } else if (auto* component = dynamic_cast<Component*>(target)) {
+                finalize(*component);
+                auto& list = component->object_->components_;
+                auto it = std::find_if(list.begin(), list.end(),
+                                       [&](const auto& c) { return c.get() == component; });
+                if (it != list.end()) {
+                    deadComponents.push_back(std::move(*it));
+                    list.erase(it);
+                }
+            }
+        }
+        // Out of the update list before the memory goes.
+        std::erase_if(components_, [](Component* c) { return c->removed_; });
+    }
+}
+
+void World::loadScene(std::string name) {
+    if (!sceneSource_.has || !sceneSource_.has(name)) {
+        log_.error("The scene '" + name + "' is not part of the game.");
+        return;
+    }
+    pendingScene_ = std::move(name);
+    scenePending_ = true;
+}
+
+bool World::loadSceneNow(const std::string& name) {
+    if (!sceneSource_.has || !sceneSource_.has(name)) {
+        log_.error("The scene '" + name + "' is not part of the game.");
+        return false;
+    }
+    unloadScene();
+    activeScene_ = name;
+    sceneSource_.load(*this, name);
+    return true;
+}
+
+void World::unloadScene() {
+    for (auto& root : roots_)
+        if (!root->dontDestroyOnLoad) destroy(*root);
+    processDestroys();
+}
+
+SceneObject* World::find(std::string_view path) const {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const auto slash = path.find('/');
+    const auto rootName = path.substr(0, slash);
+    for (const auto& root : roots_) {
+        if (root->name != rootName) continue;
+        if (slash == std::string_view::npos) return root.get();
+        if (SceneObject* found = root->find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+void World::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    for (auto& root : roots_) destroy(*root);
+    processDestroys();
+    store_->flush();
+}
+
+}  // namespace corvel

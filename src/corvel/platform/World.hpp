@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corvel/platform/Input.hpp"
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/PrefsStore.hpp"
+#include "corvel/platform/Random.hpp"
+#include "corvel/platform/Resources.hpp"
+#include "corvel/platform/RoutineScheduler.hpp"
+#include "corvel/platform/SceneObject.hpp"
+#include "corvel/platform/Time.hpp"
+
+namespace corvel {
+
+// Where scenes come from: the content layer answers by name from the game folder only.
+struct SceneSource {
+    std::function<bool(std::string_view name)> has;
+    // Builds the scene's objects into the world.
+    std::function<void(World& world, const std::string& name)> load;
+};
+
+struct WorldOptions {
+    std::shared_ptr<PrefsStore> store;  // an empty in-memory store when not given
+    std::uint64_t seed = 0;
+};
+
+// One running game: the scene, time, input, random source, log, store and resources. A world
+// is current on its thread from construction to destruction, which is what each class's
+// `instance` and the free log functions rely on.
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& current();
+    static World* currentOrNull();
+
+    Log& log() { return log_; }
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    PrefsStore& store() { return *store_; }
+    const std::shared_ptr<PrefsStore>& sharedStore() const { return store_; }
+    RoutineScheduler& routines() { return routines_; }
+    Resources& resources() { return resources_; }
+
+    // One frame: starts, updates, routines, late updates, then destruction, a pending scene
+    // load and the store's frame commit.
+    void frame(float realDelta);
+
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // Puts a detached tree into the scene (under parent, or as a root) and awakes it.
+    SceneObject& adopt(std::unique_ptr<SceneObject> tree, SceneObject* parent = nullptr);
+    // A copy of a template or scene object; references into the original point at the copy.
+    SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Deferred to the end of the frame.
+    void destroy(SceneObject& object);
+    void destroy(Component& component);
+
+    void setSceneSource(SceneSource source) { sceneSource_ = std::move(source); }
+    // Replaces the scene at the end of the frame; objects marked dontDestroyOnLoad stay.
+    void loadScene(std::string name);
+    // Replaces the scene now; for start-up, outside a frame.
+    bool loadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    // A scene object by path from the scene root ("Canvas/Deck").
+    SceneObject* find(std::string_view path) const;
+
+    // Destroys the whole scene (components save as they go) and flushes the store.
+    void shutdown();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    void enter(SceneObject& object);
+    void wake(SceneObject& object);
+    void activate(SceneObject& object);
+    void deactivate(SceneObject& object);
+    void enableComponent(Component& component);
+    void disableComponent(Component& component);
+    void finalize(SceneObject& object);
+    void finalize(Component& component);
+    void processDestroys();
+    void unloadScene();
+
+    World* previous_;
+    Log log_;
+    Time time_;
+    Input input_;
+    Random random_;
+    std::shared_ptr<PrefsStore> store_;
+    RoutineScheduler routines_{time_};
+    Resources resources_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> components_;  // in the scene, in creation order; null when gone
+    std::vector<Ref<Object>> pendingDestroy_;
+    SceneSource sceneSource_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool scenePending_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace corvel
