@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/describe/class.hpp>
+#include <cmath>
 
 namespace corvel {
 
@@ -23,5 +24,15 @@ inline Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
 inline Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+
+// To the nearest whole number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4),
+// whatever the floating-point rounding mode is.
+inline float roundToEven(float v) {
+    const float lower = std::floor(v);
+    const float diff = v - lower;
+    if (diff > 0.5f) return lower + 1;
+    if (diff < 0.5f) return lower;
+    return std::fmod(lower, 2.0f) == 0 ? lower : lower + 1;
+}
 
 }  // namespace corvel

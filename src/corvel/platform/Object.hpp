@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace corvel {
+
+class SceneObject;
 
 // Base of everything a reference can point at. The object owns a liveness token; references
 // watch it, so a reference to a destroyed object reads as empty instead of dangling.
@@ -19,6 +22,14 @@ private:
     std::shared_ptr<const char> life_ = std::make_shared<const char>(0);
 };
 
+// A reference inside a template to an object of the scene it will be instantiated into
+// ("/Canvas/Deck"); it is resolved when the template is instantiated.
+struct DeferredRef {
+    std::string path;
+    // The referenced object or component on the object at that path, or nullptr.
+    Object* (*pick)(SceneObject&) = nullptr;
+};
+
 // A non-owning reference that reads as empty once its target is gone.
 template <class T>
 class Ref {
@@ -32,6 +43,11 @@ public:
     Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return life_.expired() ? nullptr : ptr_; }
+    const std::shared_ptr<const DeferredRef>& deferred() const { return deferred_; }
+    void setDeferred(std::shared_ptr<const DeferredRef> deferred) {
+        *this = Ref();
+        deferred_ = std::move(deferred);
+    }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -41,6 +57,7 @@ public:
 private:
     T* ptr_ = nullptr;
     std::weak_ptr<const char> life_;
+    std::shared_ptr<const DeferredRef> deferred_;
 };
 
 }  // namespace corvel

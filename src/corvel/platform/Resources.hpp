@@ -36,6 +36,13 @@ struct AudioClip : Object {
     float length = 0;  // seconds
 };
 
+// A template of the game folder: content names it, instantiation copies it.
+struct TemplateRef {
+    const SceneObject* root = nullptr;
+    explicit operator bool() const { return root != nullptr; }
+    bool operator==(const TemplateRef&) const = default;
+};
+
 // Templates, data assets, sprites and clips of the game folder, by name.
 class Resources {
 public:
@@ -52,6 +59,15 @@ public:
         return out;
     }
     Asset* findAsset(std::string_view className, std::string_view name) const;
+    // The asset of that name among those of any class that are a T.
+    template <class T>
+    T* findAssetOf(std::string_view name) const {
+        for (const auto& [className, list] : assetLists_)
+            for (Asset* a : list)
+                if (a->name == name)
+                    if (auto* t = dynamic_cast<T*>(a)) return t;
+        return nullptr;
+    }
     Asset& addAsset(std::unique_ptr<Asset> asset, const ObjectType& type);
 
     Sprite* findSprite(std::string_view name) const;

@@ -7,10 +7,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "corvel/platform/Object.hpp"
+
 namespace corvel {
 
 class Component;
 class Object;
+struct DeferredRef;
 struct HookArg;
 class ReadContext;
 class WriteContext;
@@ -21,6 +24,8 @@ public:
     virtual ~RefVisitor() = default;
     // Returns the object the reference should point at from now on.
     virtual Object* visit(Object* target) = 0;
+    // A template's reference into the scene; the target once the template is placed.
+    virtual Object* resolve(const DeferredRef&) { return nullptr; }
 };
 
 // A method that hooks and script calls reach by name.
@@ -35,8 +40,8 @@ struct ObjectType {
     std::function<std::unique_ptr<Object>()> create;
     std::function<std::unique_ptr<Object>(const Object&)> clone;
     // Sets fields from a scene or asset file entry; unknown members are errors of the context.
-    std::function<void(Object&, const nlohmann::json&, ReadContext&)> read;
-    std::function<nlohmann::ordered_json(const Object&, WriteContext&)> write;
+    std::function<void(Object&, const nlohmann::ordered_json&, ReadContext&)> read;
+    std::function<nlohmann::ordered_json(const Object&, const WriteContext&)> write;
     // Every reference field, so instantiation can point copies at the copied tree.
     std::function<void(Object&, RefVisitor&)> visitRefs;
     std::unordered_map<std::string, MethodInfo> methods;

@@ -47,14 +47,19 @@ std::unique_ptr<SceneObject> cloneTree(const SceneObject& original,
 
 class CopyRemapper : public RefVisitor {
 public:
-    explicit CopyRemapper(const std::unordered_map<const Object*, Object*>& copies)
-        : copies_(copies) {}
+    CopyRemapper(const World& world, const std::unordered_map<const Object*, Object*>& copies)
+        : world_(world), copies_(copies) {}
     Object* visit(Object* target) override {
         auto it = copies_.find(target);
         return it == copies_.end() ? target : it->second;
     }
+    Object* resolve(const DeferredRef& ref) override {
+        SceneObject* object = world_.find(ref.path);
+        return object && ref.pick ? ref.pick(*object) : nullptr;
+    }
 
 private:
+    const World& world_;
     const std::unordered_map<const Object*, Object*>& copies_;
 };
 
@@ -74,7 +79,8 @@ World::World(WorldOptions options)
     : previous_(currentWorld),
       random_(options.seed),
       store_(options.store ? std::move(options.store)
-                           : std::make_shared<PrefsStore>(makeMemoryBackend())) {
+                           : std::make_shared<PrefsStore>(makeMemoryBackend())),
+      dataDir_(std::move(options.dataDir)) {
     currentWorld = this;
 }
 
@@ -134,10 +140,22 @@ SceneObject& World::adopt(std::unique_ptr<SceneObject> tree, SceneObject* parent
     return ref;
 }
 
+void World::adoptRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
+    std::vector<SceneObject*> added;
+    for (auto& root : roots) {
+        root->parent_ = nullptr;
+        root->updateActiveInHierarchy(true);
+        added.push_back(root.get());
+        roots_.push_back(std::move(root));
+        enter(*added.back());
+    }
+    for (SceneObject* root : added) wake(*root);
+}
+
 SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
     std::unordered_map<const Object*, Object*> copies;
     auto copy = cloneTree(original, copies);
-    CopyRemapper remapper(copies);
+    CopyRemapper remapper(*this, copies);
     remapTree(*copy, remapper);
     return adopt(std::move(copy), parent);
 }
@@ -186,9 +204,16 @@ void World::disableComponent(Component& c) {
 
 void World::destroy(SceneObject& object) {
     if (object.destroyRequested_) return;
-    object.destroyRequested_ = true;
-    for (auto& c : object.components_) c->destroyRequested_ = true;
     pendingDestroy_.emplace_back(&object);
+    // The whole subtree goes with its root, so none of it updates for the rest of the frame.
+    std::vector<SceneObject*> open{&object};
+    while (!open.empty()) {
+        SceneObject* at = open.back();
+        open.pop_back();
+        at->destroyRequested_ = true;
+        for (auto& c : at->components_) c->destroyRequested_ = true;
+        for (auto& child : at->children_) open.push_back(child.get());
+    }
 }
 
 void World::destroy(Component& component) {

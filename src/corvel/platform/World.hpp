@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ struct SceneSource {
 struct WorldOptions {
     std::shared_ptr<PrefsStore> store;  // an empty in-memory store when not given
     std::uint64_t seed = 0;
+    // Where the game writes files (term lists and the like); the store's folder by default.
+    std::filesystem::path dataDir;
 };
 
 // One running game: the scene, time, input, random source, log, store and resources. A world
@@ -51,6 +54,7 @@ public:
     const std::shared_ptr<PrefsStore>& sharedStore() const { return store_; }
     RoutineScheduler& routines() { return routines_; }
     Resources& resources() { return resources_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
 
     // One frame: starts, updates, routines, late updates, then destruction, a pending scene
     // load and the store's frame commit.
@@ -59,6 +63,9 @@ public:
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
     // Puts a detached tree into the scene (under parent, or as a root) and awakes it.
     SceneObject& adopt(std::unique_ptr<SceneObject> tree, SceneObject* parent = nullptr);
+    // Puts several roots into the scene together: every one is in the scene before the
+    // first of them awakes, so awake can find the others.
+    void adoptRoots(std::vector<std::unique_ptr<SceneObject>> roots);
     // A copy of a template or scene object; references into the original point at the copy.
     SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     // Deferred to the end of the frame.
@@ -101,6 +108,7 @@ private:
     std::shared_ptr<PrefsStore> store_;
     RoutineScheduler routines_{time_};
     Resources resources_;
+    std::filesystem::path dataDir_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // in the scene, in creation order; null when gone
     std::vector<Ref<Object>> pendingDestroy_;

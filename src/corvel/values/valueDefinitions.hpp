@@ -1,6 +1,7 @@
 #pragma once
 
-#include <boost/describe/enum.hpp>
+#include <boost/describe.hpp>
+#include <string_view>
 
 #include "corvel/platform/Component.hpp"
 
@@ -51,6 +52,10 @@ public:
                                showResult, moneyCredit, war, enemyArmy, playerLevel, admobVideo,
                                admobBanner, mayor_year, mayor_people, mayor_party, mayor_police,
                                mayor_money, mayor_level, mayor_avatar)
+    BOOST_DESCRIBE_CLASS(valueDefinitions, (), (), (), ())
 };
+
+// The member's name, which is also the persistent key of the value ("mayor_money").
+std::string_view valueName(valueDefinitions::values value);
 
 }  // namespace corvel

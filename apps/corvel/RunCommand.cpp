@@ -1,0 +1,80 @@
+#include <memory>
+#include <optional>
+
+#include "Commands.hpp"
+#include "corvel/content/GameFolder.hpp"
+#include "corvel/content/GameSession.hpp"
+#include "corvel/content/Script.hpp"
+
+namespace corvel {
+
+namespace {
+
+struct RunArgs {
+    std::string game;
+    std::string scene;
+    std::string script;
+    std::uint64_t seed = 0;
+    float dt = 0.02f;
+    int frames = -1;
+    std::string store;
+    std::string dataDir;
+};
+
+int run(const RunArgs& args, const CLI::App& cmd) {
+    std::optional<GameFolder> game;
+    Script script;
+    try {
+        game.emplace(GameFolder::load(args.game));
+        if (!args.script.empty()) script = readScript(args.script);
+    } catch (const ContentError& e) {
+        printFailure(e.what());
+        return kExitUsage;
+    }
+    SessionOptions options;
+    options.store = args.store;
+    options.dataDir = args.dataDir;
+    options.scene = args.scene;
+    // The command line wins over the script's own settings.
+    options.seed = cmd.count("--seed") ? args.seed : script.seed.value_or(0);
+    options.dt = cmd.count("--dt") ? args.dt : script.dt.value_or(args.dt);
+    if (script.screen) {
+        options.screenWidth = script.screen->first;
+        options.screenHeight = script.screen->second;
+    }
+    if (!options.scene.empty() && !game->hasScene(options.scene)) {
+        printFailure("the game has no scene '" + options.scene + "'");
+        return kExitUsage;
+    }
+    std::unique_ptr<GameSession> session;
+    try {
+        session = std::make_unique<GameSession>(*game, options);
+        runScript(*session, script);
+        const int frames = args.frames >= 0 ? args.frames : (args.script.empty() ? 300 : 0);
+        session->frames(frames);
+        session.reset();
+    } catch (const StoreError& e) {
+        printFailure(e.what());
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+void addRunCommand(CLI::App& app, int& status) {
+    auto args = std::make_shared<RunArgs>();
+    CLI::App* cmd = app.add_subcommand("run", "run a game headless, optionally from a script");
+    cmd->add_option("game", args->game, "the game folder")->required();
+    cmd->add_option("--scene", args->scene, "start in this scene instead of the first one");
+    cmd->add_option("--script", args->script, "a script of steps (JSON)");
+    cmd->add_option("--seed", args->seed, "seed of the random source");
+    cmd->add_option("--dt", args->dt, "frame time in seconds")->check(CLI::PositiveNumber);
+    cmd->add_option("--frames", args->frames, "frames to run after the script")
+        ->check(CLI::NonNegativeNumber);
+    cmd->add_option("--store", args->store, "store file, or :memory:");
+    cmd->add_option("--data-dir", args->dataDir, "the folder the game writes files to");
+    cmd->callback([args, cmd, &status] { status = run(*args, *cmd); });
+}
+
+}  // namespace corvel

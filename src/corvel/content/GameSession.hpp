@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "corvel/content/GameFolder.hpp"
+#include "corvel/platform/World.hpp"
+
+namespace corvel {
+
+struct SessionOptions {
+    // ":memory:", a file, or empty for the game's default store file.
+    std::string store;
+    std::uint64_t seed = 0;
+    float dt = 0.02f;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::string scene;  // the game's first scene when empty
+    std::filesystem::path dataDir;  // the game's default data folder when empty
+    // Every printed line ("info: ..." and script prints); standard output when empty.
+    std::function<void(const std::string&)> output;
+};
+
+// The data folder of a game: $XDG_DATA_HOME/corvel/<game>, or ~/.local/share/corvel/<game>.
+std::filesystem::path defaultDataDir(const std::string& gameName);
+
+// A running game: one world on one store, which a restart ends and starts again like a
+// relaunch of the app.
+class GameSession {
+public:
+    // Opens the store (StoreError when it can not) and starts the first scene.
+    GameSession(const GameFolder& game, SessionOptions options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    World& world() { return *world_; }
+    const SessionOptions& options() const { return options_; }
+    float dt() const { return options_.dt; }
+    void setDt(float dt) { options_.dt = dt; }
+    void frames(int count);
+    // Components save as the world goes; the store is reopened from its file.
+    void restart();
+    void print(const std::string& line) const;
+    int contentErrors() const { return contentErrors_; }
+
+private:
+    void start();
+    void stop();
+
+    const GameFolder& game_;
+    SessionOptions options_;
+    std::shared_ptr<PrefsStore> memoryStore_;  // an in-memory store outlives restarts
+    std::unique_ptr<World> world_;
+    int launches_ = 0;
+    int contentErrors_ = 0;
+};
+
+}  // namespace corvel

@@ -1,0 +1,18 @@
+#include "corvel/content/TypeBuilder.hpp"
+#include "corvel/platform/Animator.hpp"
+#include "corvel/platform/Widgets.hpp"
+
+namespace corvel {
+
+void registerPlatformTypes(Registry& registry) {
+    addType<Text>(registry, "Text");
+    addType<Image>(registry, "Image");
+    addType<Slider>(registry, "Slider");
+    addType<Scrollbar>(registry, "Scrollbar");
+    addType<Toggle>(registry, "Toggle");
+    addType<Button>(registry, "Button");
+    addType<InputField>(registry, "InputField");
+    addType<Animator>(registry, "Animator");
+}
+
+}  // namespace corvel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvel/content/Registry.hpp"
+#include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/World.hpp"
+
+namespace corvel {
+
+// Builds scene objects from one content file. Bad entries are error lines naming the file
+// and the JSON path and are skipped; references are resolved once the whole file is built.
+class SceneBuilder {
+public:
+    SceneBuilder(World& world, const Registry& registry, std::string file);
+
+    // An object entry (name, active, tag, dontDestroyOnLoad, transform, components,
+    // children); nullptr when the entry is not an object.
+    std::unique_ptr<SceneObject> buildObject(const Json& json);
+
+    // Scene references go from the scene root: the new roots, then the objects that survived
+    // the load.
+    void resolveInScene(const std::vector<std::unique_ptr<SceneObject>>& newRoots);
+    // Template references go from the template root; "/..." waits for the instantiation.
+    void resolveInTemplate(SceneObject& root);
+    // Data assets name templates and other assets only.
+    void resolveInAsset();
+
+    ReadContext& context() { return ctx_; }
+    int errorCount() const { return ctx_.errorCount(); }
+
+private:
+    void readComponent(SceneObject& object, const Json& json);
+    void resolve(const std::function<SceneObject*(const PendingRef&)>& findObject, bool inTemplate);
+
+    World& world_;
+    const Registry& registry_;
+    ReadContext ctx_;
+};
+
+// Builds the whole scene file into the world: every root enters before the first awakes.
+// Returns the number of content errors.
+int buildScene(World& world, const Registry& registry, const Json& scene, const std::string& file);
+
+}  // namespace corvel

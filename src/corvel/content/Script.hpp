@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "corvel/content/GameSession.hpp"
+#include "corvel/platform/JsonRecord.hpp"
+
+namespace corvel {
+
+// A scripted run: optional seed, frame time and screen size, then steps.
+struct Script {
+    std::optional<std::uint64_t> seed;
+    std::optional<float> dt;
+    std::optional<std::pair<int, int>> screen;
+    std::vector<Json> steps;  // each checked when the script is read
+};
+
+// Reads and checks a script; ContentError names the file and the bad step.
+Script readScript(const std::filesystem::path& file);
+Script parseScript(const Json& json, const std::string& shownName);
+
+// Runs the steps on the session, printing what print steps ask for.
+void runScript(GameSession& session, const Script& script);
+
+}  // namespace corvel

@@ -1,0 +1,122 @@
+#pragma once
+
+// Builds the registry entry of a described class: creation, copying, reading and writing its
+// fields, visiting its references and calling its described member functions by name.
+
+#include <boost/describe.hpp>
+#include <boost/mp11/algorithm.hpp>
+#include <memory>
+#include <type_traits>
+
+#include "corvel/content/Registry.hpp"
+#include "corvel/platform/Component.hpp"
+#include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/Resources.hpp"
+
+namespace corvel {
+namespace type_detail {
+
+// A hook argument as a method parameter; a missing or mismatched argument is the neutral one.
+template <class P>
+P convertArg(const HookArg& arg) {
+    const auto& v = arg.value;
+    if constexpr (std::is_same_v<P, bool>) {
+        if (const bool* b = std::get_if<bool>(&v)) return *b;
+        if (const double* d = std::get_if<double>(&v)) return *d != 0;
+        return false;
+    } else if constexpr (std::is_enum_v<P>) {
+        if (const double* d = std::get_if<double>(&v)) return static_cast<P>(static_cast<int>(*d));
+        if (const std::string* s = std::get_if<std::string>(&v)) {
+            P out{};
+            boost::mp11::mp_for_each<boost::describe::describe_enumerators<P>>([&](auto D) {
+                if (*s == D.name) out = D.value;
+            });
+            return out;
+        }
+        return P{};
+    } else if constexpr (std::is_arithmetic_v<P>) {
+        if (const double* d = std::get_if<double>(&v)) return static_cast<P>(*d);
+        if (const bool* b = std::get_if<bool>(&v)) return static_cast<P>(*b ? 1 : 0);
+        return P{};
+    } else if constexpr (std::is_same_v<P, std::string>) {
+        if (const std::string* s = std::get_if<std::string>(&v)) return *s;
+        return {};
+    } else if constexpr (std::is_pointer_v<P>) {
+        using Target = std::remove_cv_t<std::remove_pointer_t<P>>;
+        if (const auto* ref = std::get_if<Ref<Object>>(&v)) {
+            Object* target = ref->get();
+            if (auto* t = dynamic_cast<Target*>(target)) return t;
+            // A component parameter accepts the object carrying it.
+            if constexpr (std::is_base_of_v<Component, Target>)
+                if (auto* object = dynamic_cast<SceneObject*>(target))
+                    return object->GetComponent<Target>();
+        }
+        return nullptr;
+    } else {
+        static_assert(sizeof(P) == 0, "no hook argument form for this parameter type");
+    }
+}
+
+template <class T, class Fn>
+MethodInfo makeMethod(Fn fn) {
+    return {0, [fn](Component& c, const HookArg&) { (static_cast<T&>(c).*fn)(); }};
+}
+
+template <class T, class Fn, class P>
+MethodInfo makeMethod1(Fn fn) {
+    using Param = std::remove_cvref_t<P>;
+    return {1, [fn](Component& c, const HookArg& arg) {
+                (static_cast<T&>(c).*fn)(convertArg<Param>(arg));
+            }};
+}
+
+template <class T, class C, class R, class... A>
+void addMethod(ObjectType& type, const char* name, R (C::*fn)(A...)) {
+    if constexpr (sizeof...(A) == 0)
+        type.methods[name] = makeMethod<T>(fn);
+    else if constexpr (sizeof...(A) == 1)
+        type.methods[name] = makeMethod1<T, decltype(fn), A...>(fn);
+}
+
+template <class T, class C, class R, class... A>
+void addMethod(ObjectType& type, const char* name, R (C::*fn)(A...) const) {
+    if constexpr (sizeof...(A) == 0)
+        type.methods[name] = makeMethod<T>(fn);
+    else if constexpr (sizeof...(A) == 1)
+        type.methods[name] = makeMethod1<T, decltype(fn), A...>(fn);
+}
+
+}  // namespace type_detail
+
+// The entry of a component class (isComponent) or a data asset class.
+template <class T>
+std::unique_ptr<ObjectType> describeType(std::string name) {
+    static_assert(std::is_base_of_v<Component, T> || std::is_base_of_v<Asset, T>);
+    auto type = std::make_unique<ObjectType>();
+    type->name = std::move(name);
+    type->isComponent = std::is_base_of_v<Component, T>;
+    type->create = [] { return std::make_unique<T>(); };
+    type->clone = [](const Object& o) { return std::make_unique<T>(static_cast<const T&>(o)); };
+    type->read = [](Object& o, const Json& json, ReadContext& ctx) {
+        readRecordMembers(json, static_cast<T&>(o), ctx, std::is_base_of_v<Component, T>);
+    };
+    type->write = [](const Object& o, const WriteContext& wc) {
+        return writeRecordMembers(static_cast<const T&>(o), wc);
+    };
+    type->visitRefs = [](Object& o, RefVisitor& visitor) { visitRefs(static_cast<T&>(o), visitor); };
+    if constexpr (std::is_base_of_v<Component, T>) {
+        using Methods = boost::describe::describe_members<
+            T, boost::describe::mod_public | boost::describe::mod_function |
+                   boost::describe::mod_inherited>;
+        boost::mp11::mp_for_each<Methods>(
+            [&](auto D) { type_detail::addMethod<T>(*type, D.name, D.pointer); });
+    }
+    return type;
+}
+
+template <class T>
+void addType(Registry& registry, std::string name) {
+    registry.add(describeType<T>(std::move(name)));
+}
+
+}  // namespace corvel
