@@ -38,7 +38,7 @@ std::string plainText(const PrefValue& value) {
 }
 
 class SceneScript : public testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override {
         storeFile_ = fs::temp_directory_path() /
                      ("corvel-scene-" + GetParam() + "-" + std::to_string(::getpid()) + ".sqlite");
@@ -77,14 +77,18 @@ TEST_P(SceneScript, ProducesTheExpectedOutputAndEntries) {
     for (const auto& [key, text] : expected.value("scrambled", nlohmann::json::object()).items()) {
         SCOPED_TRACE("scrambled entry " + key);
         ASSERT_EQ(SecureKeystash::HasKey(key), !text.is_null());
-        if (!text.is_null()) EXPECT_EQ(SecureKeystash::GetString(key), text.get<std::string>());
+        if (!text.is_null()) {
+            EXPECT_EQ(SecureKeystash::GetString(key), text.get<std::string>());
+        }
     }
     for (const auto& [key, text] : expected.value("plain", nlohmann::json::object()).items()) {
         SCOPED_TRACE("plain entry " + key);
         const auto& entries = world.store().entries();
         const auto it = entries.find(key);
         ASSERT_EQ(it != entries.end(), !text.is_null());
-        if (!text.is_null()) EXPECT_EQ(plainText(it->second), text.get<std::string>());
+        if (!text.is_null()) {
+            EXPECT_EQ(plainText(it->second), text.get<std::string>());
+        }
     }
 }
 

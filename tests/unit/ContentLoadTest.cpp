@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "corvel/content/GameFolder.hpp"
+#include "corvel/content/SceneBuilder.hpp"
+#include "corvel/content/TypeBuilder.hpp"
+#include "corvel/platform/Widgets.hpp"
+#include "corvel/values/ValueScript.hpp"
+
+namespace corvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A data asset and a component that point at templates, assets and scene objects.
+class Emblem : public Asset {
+public:
+    Ref<Sprite> picture;
+    TemplateRef panel;
+    BOOST_DESCRIBE_CLASS(Emblem, (), (picture, panel), (), ())
+};
+
+class Holder : public Component {
+public:
+    Ref<Text> label;      // inside the template
+    Ref<ValueScript> money;  // in the scene, "/Values/Money"
+    Ref<Emblem> emblem;
+    BOOST_DESCRIBE_CLASS(Holder, (), (label, money, emblem), (), ())
+};
+
+class TempGame {
+public:
+    TempGame() : dir_(fs::temp_directory_path() / ("corvel-content-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir_);
+        write("game.json", R"({ "name": "t", "firstScene": "Main" })");
+    }
+    ~TempGame() { fs::remove_all(dir_); }
+    void write(const std::string& name, const std::string& text) {
+        fs::create_directories((dir_ / name).parent_path());
+        std::ofstream(dir_ / name) << text;
+    }
+    const fs::path& dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+Registry testRegistry() {
+    Registry r;
+    registerPlatformTypes(r);
+    registerValuesTypes(r);
+    addType<Emblem>(r, "Emblem");
+    addType<Holder>(r, "Holder");
+    return r;
+}
+
+TEST(ContentLoad, TemplatesResolveOwnPathsAtOnceAndScenePathsWhenPlaced) {
+    TempGame game;
+    game.write("scenes/Main.json", R"({ "objects": [
+        { "name": "Values", "children": [ { "name": "Money", "components": [
+            { "type": "ValueScript", "valueType": "money" } ] } ] } ] })");
+    game.write("templates/Card.json", R"({ "name": "ignored", "components": [
+        { "type": "Holder", "label": "Title", "money": "/Values/Money", "emblem": "Crest" } ],
+        "children": [ { "name": "Title", "components": [ { "type": "Text", "text": "Hi" } ] } ] })");
+    game.write("assets/Emblem/Crest.json", R"({ "picture": "crest", "panel": "Card" })");
+    game.write("sprites/crest.svg", "<svg/>");
+    const Registry registry = testRegistry();
+    const GameFolder folder = GameFolder::load(game.dir());
+
+    World world;
+    const auto& log = world.log().capture();
+    EXPECT_EQ(folder.install(world, registry), 0);
+    ASSERT_TRUE(world.loadSceneNow("Main"));
+    EXPECT_TRUE(log.empty()) << log.front().text;
+
+    const SceneObject* original = world.resources().findTemplate("Card");
+    ASSERT_NE(original, nullptr);
+    const auto* crest = world.resources().findAssetOf<Emblem>("Crest");
+    ASSERT_NE(crest, nullptr);
+    EXPECT_EQ(crest->picture->name, "crest");
+    EXPECT_EQ(crest->panel.root, original);
+
+    SceneObject& copy = world.instantiate(*original);
+    const auto* holder = copy.GetComponent<Holder>();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(copy.name, "Card");
+    EXPECT_EQ(holder->label.get(), copy.find("Title")->GetComponent<Text>());
+    EXPECT_EQ(holder->money.get(), world.find("Values/Money")->GetComponent<ValueScript>());
+    EXPECT_EQ(holder->emblem.get(), crest);
+    // The original keeps pointing at its own child.
+    EXPECT_EQ(original->GetComponent<Holder>()->label.get(),
+              original->find("Title")->GetComponent<Text>());
+}
+
+TEST(ContentLoad, BadEntriesAreReportedWithFileAndPathAndSkipped) {
+    TempGame game;
+    game.write("scenes/Main.json", "{}");
+    game.write("templates/Card.json", R"({ "components": [
+        { "type": "Holder", "label": "Nope", "emblem": "Missing" } ] })");
+    game.write("assets/Emblem/Crest.json", R"({ "panel": "NoSuchTemplate", "shine": 1 })");
+    game.write("assets/Gizmo/Thing.json", "{}");
+    const Registry registry = testRegistry();
+    const GameFolder folder = GameFolder::load(game.dir());
+    World world;
+    const auto& log = world.log().capture();
+    EXPECT_EQ(folder.install(world, registry), 5);
+    std::vector<std::string> lines;
+    for (const auto& line : log) lines.push_back(line.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "assets/Gizmo/Thing.json: unknown data asset class 'Gizmo'",
+                         "templates/Card.json: components[0].emblem: no asset named 'Missing' of "
+                         "the field's class",
+                         "templates/Card.json: components[0].label: no object at 'Nope'",
+                         "assets/Emblem/Crest.json: shine: unknown field 'shine'",
+                         "assets/Emblem/Crest.json: panel: no template named 'NoSuchTemplate'",
+                     }));
+    // What could load did.
+    EXPECT_NE(world.resources().findTemplate("Card")->GetComponent<Holder>(), nullptr);
+}
+
+TEST(ContentLoad, FilesThatCanNotLoadStopWithFileLineAndColumn) {
+    struct Case {
+        std::string file, text, error;
+    };
+    const std::vector<Case> cases = {
+        {"scenes/Main.json", "{ \"objects\": [\n  { \"name\": \"A\" }\n  { \"name\": \"B\" } ] }",
+         "scenes/Main.json:3:3: "},
+        {"templates/Card.json", "{ \"name\": \"A\", }", "templates/Card.json:1:16: "},
+        {"game.json", R"({ "firstScene": "Main" })", "game.json: name: "},
+        {"game.json", R"({ "name": "../up", "firstScene": "Main" })", "game.json: name: "},
+        {"game.json", R"({ "name": "t", "firstScene": "Elsewhere" })", "game.json: firstScene: "},
+        {"game.json", R"({ "name": "t", "firstScene": "Main", "store": { "scrambleKey": "x" } })",
+         "game.json: store.scrambleKey: expected a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.text);
+        TempGame game;
+        game.write("scenes/Main.json", "{}");
+        game.write(c.file, c.text);
+        try {
+            GameFolder::load(game.dir());
+            ADD_FAILURE() << "loaded";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.error.size()), c.error) << e.what();
+        }
+    }
+}
+
+TEST(ContentLoad, StoreSettingsComeFromGameJson) {
+    TempGame game;
+    game.write("scenes/Main.json", "{}");
+    EXPECT_EQ(GameFolder::readInfo(game.dir()).store.key, KeystashSettings{}.key);
+    game.write("game.json", R"({ "name": "t", "firstScene": "Main", "referenceResolution": [720, 1280],
+        "store": { "scrambleKey": 99, "checksumSuffix": "_abc" } })");
+    const GameInfo info = GameFolder::readInfo(game.dir());
+    EXPECT_EQ(info.store.key, 99);
+    EXPECT_EQ(info.store.checksumSuffix, "_abc");
+    EXPECT_EQ(info.referenceResolution, (Vector2{720, 1280}));
+}
+
+}  // namespace
+}  // namespace corvel
