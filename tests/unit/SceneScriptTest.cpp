@@ -38,7 +38,7 @@ std::string plainText(const PrefValue& value) {
 }
 
 class SceneScript : public testing::TestWithParam<std::string> {
-  protected:
+protected:
     void SetUp() override {
         storeFile_ = fs::temp_directory_path() /
                      ("corvel-scene-" + GetParam() + "-" + std::to_string(::getpid()) + ".sqlite");
@@ -74,14 +74,16 @@ TEST_P(SceneScript, ProducesTheExpectedOutputAndEntries) {
     const auto expected = nlohmann::json::parse(readText(storeExpectations));
     World world(WorldOptions{std::make_shared<PrefsStore>(openSqliteBackend(storeFile_)), 0, {}});
     SecureKeystash::configure(game.info().store);
-    for (const auto& [key, text] : expected.value("scrambled", nlohmann::json::object()).items()) {
+    const auto scrambled = expected.value("scrambled", nlohmann::json::object());
+    const auto plain = expected.value("plain", nlohmann::json::object());
+    for (const auto& [key, text] : scrambled.items()) {
         SCOPED_TRACE("scrambled entry " + key);
         ASSERT_EQ(SecureKeystash::HasKey(key), !text.is_null());
         if (!text.is_null()) {
             EXPECT_EQ(SecureKeystash::GetString(key), text.get<std::string>());
         }
     }
-    for (const auto& [key, text] : expected.value("plain", nlohmann::json::object()).items()) {
+    for (const auto& [key, text] : plain.items()) {
         SCOPED_TRACE("plain entry " + key);
         const auto& entries = world.store().entries();
         const auto it = entries.find(key);

@@ -22,8 +22,14 @@ bool invokeCall(const HookCall& call, const HookArg& dynamicArg) {
                      "' names no method of a scene object.");
             return false;
         }
+        // Without a bool there is no safe guess: leaving the object as it is beats hiding it.
         const bool* active = std::get_if<bool>(&arg.value);
-        target->SetActive(active ? *active : false);
+        if (!active) {
+            logError("The hook call " + describe(call) + " on '" + target->path() +
+                     "' needs a bool argument.");
+            return false;
+        }
+        target->SetActive(*active);
         return true;
     }
     Component* component = target->findComponent(call.component);

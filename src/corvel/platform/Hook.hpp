@@ -62,6 +62,8 @@ private:
             return {static_cast<double>(first)};
         else if constexpr (std::is_convertible_v<First, std::string>)
             return {std::string(first)};
+        else if constexpr (std::is_convertible_v<const First&, Ref<Object>>)
+            return {Ref<Object>(first)};
         else
             return {};
     }

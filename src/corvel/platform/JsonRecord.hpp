@@ -52,7 +52,12 @@ public:
     std::vector<PendingRef> pending;
 
     void pushMember(std::string_view name) { path_.emplace_back(name); }
-    void pushIndex(std::size_t index) { path_.push_back("[" + std::to_string(index) + "]"); }
+    void pushIndex(std::size_t index) {
+        std::string part = "[";
+        part += std::to_string(index);
+        part += ']';
+        path_.push_back(std::move(part));
+    }
     void pop() { path_.pop_back(); }
     std::string pathText() const;
     const std::string& file() const { return file_; }

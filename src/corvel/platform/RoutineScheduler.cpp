@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "corvel/platform/Component.hpp"
 #include "corvel/platform/Log.hpp"
 
 namespace corvel {
@@ -102,6 +103,8 @@ void RoutineScheduler::tick() {
     for (std::size_t i = 0; i < count && i < tasks_.size(); ++i) {
         RoutineTask& task = *tasks_[i];
         if (task.finished || task.stopped || !due(task)) continue;
+        // Like its updates, an owner's routines stop once its destruction is requested.
+        if (task.owner && task.owner->destroyRequested()) continue;
         resume(task);
     }
     --ticking_;
