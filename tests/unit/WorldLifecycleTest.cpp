@@ -273,5 +273,17 @@ TEST(WorldShutdown, EndingTheWorldDestroysWhatIsLeft) {
     EXPECT_EQ(journal.take(), (Lines{"R.disable", "R.destroy", "C.disable", "C.destroy"}));
 }
 
+TEST_F(LifecycleTest, AnAwakeThatDeactivatesItsObjectHoldsBackTheOthersOnIt) {
+    Recorder* first = nullptr;
+    auto tree = detached("A", journal, &first);
+    tree->AddComponent<Recorder>(journal, "A2");
+    first->onAwake = [](Recorder& self) { self.gameObject().SetActive(false); };
+    SceneObject& object = world.adopt(std::move(tree));
+    EXPECT_EQ(journal.take(), (Lines{"A.awake"}));
+
+    object.SetActive(true);
+    EXPECT_EQ(journal.take(), (Lines{"A.enable", "A2.awake", "A2.enable"}));
+}
+
 }  // namespace
 }  // namespace corvel::enginetest

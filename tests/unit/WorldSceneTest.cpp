@@ -71,6 +71,19 @@ TEST_F(SceneLoadTest, LoadTakesEffectAtTheFrameEndAndKeepsSurvivors) {
               (Lines{"N.start", "K.update", "N.update", "K.lateUpdate", "N.lateUpdate"}));
 }
 
+TEST_F(SceneLoadTest, AnImmediateLoadInsideAFrameWaitsForTheFrameEnd) {
+    recorderOn("Old").onUpdate = [&](Recorder& self) {
+        self.onUpdate = nullptr;
+        EXPECT_TRUE(world.loadSceneNow("Two"));
+        EXPECT_NE(world.find("Old/OldChild"), nullptr);
+    };
+    world.frame(kDt);
+    EXPECT_EQ(journal.take(), (Lines{"K.update", "O.update", "OC.update", "K.lateUpdate",
+                                     "O.lateUpdate", "OC.lateUpdate", "O.disable", "O.destroy",
+                                     "OC.disable", "OC.destroy", "N.awake", "N.enable"}));
+    EXPECT_EQ(world.activeSceneName(), "Two");
+}
+
 TEST_F(SceneLoadTest, UnknownSceneIsAnErrorAndTheSceneStays) {
     const auto& lines = world.log().capture();
     world.loadScene("../Secret");

@@ -8,8 +8,13 @@ namespace corvel {
 // One seeded source per world, so a run with the same seed replays exactly.
 class Random {
 public:
-    explicit Random(std::uint64_t seed = 0) : engine_(static_cast<std::uint32_t>(seed)) {}
-    void seed(std::uint64_t seed) { engine_.seed(static_cast<std::uint32_t>(seed)); }
+    explicit Random(std::uint64_t seed = 0) { this->seed(seed); }
+    // Both halves of the seed count.
+    void seed(std::uint64_t seed) {
+        std::seed_seq sequence{static_cast<std::uint32_t>(seed),
+                               static_cast<std::uint32_t>(seed >> 32)};
+        engine_.seed(sequence);
+    }
 
     // Uniform in [minInclusive, maxExclusive); minInclusive when the range is empty.
     int Range(int minInclusive, int maxExclusive);

@@ -87,10 +87,11 @@ public:
     Component& addComponent(std::unique_ptr<Component> component, const ObjectType* type = nullptr);
     // Appends a child; a child added to an object in the scene enters the scene.
     SceneObject& addChild(std::unique_ptr<SceneObject> child);
-    std::unique_ptr<SceneObject> detachChild(SceneObject& child);
 
 private:
     friend class World;
+    // Only for the world's destruction pass: a detached object leaves the update lists there.
+    std::unique_ptr<SceneObject> detachChild(SceneObject& child);
     void updateActiveInHierarchy(bool parentActive);
     void setWorld(World* world);
 

@@ -93,6 +93,7 @@ World& World::current() { return *currentWorld; }
 World* World::currentOrNull() { return currentWorld; }
 
 void World::frame(float realDelta) {
+    inFrame_ = true;
     time_.advance(realDelta);
     input_.beginFrame();
     // Index loops: components created on the way are appended and seen in this pass.
@@ -115,6 +116,7 @@ void World::frame(float realDelta) {
         if (c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
     processDestroys();
+    inFrame_ = false;
     if (scenePending_) {
         scenePending_ = false;
         loadSceneNow(pendingScene_);
@@ -174,6 +176,8 @@ void World::wake(SceneObject& object) {
             c.awoken_ = true;
             c.awake();
         }
+        // An awake may deactivate its own object; the rest then wait for its activation.
+        if (!object.activeInHierarchy_) return;
         if (c.enabled_ && !c.enabledCalled_) enableComponent(c);
     }
     for (std::size_t i = 0; i < object.children_.size(); ++i) wake(*object.children_[i]);
@@ -287,6 +291,11 @@ bool World::loadSceneNow(const std::string& name) {
     if (!sceneSource_.has || !sceneSource_.has(name)) {
         log_.error("The scene '" + name + "' is not part of the game.");
         return false;
+    }
+    // Inside a frame the update lists are in use: the load waits for the frame's end.
+    if (inFrame_) {
+        loadScene(name);
+        return true;
     }
     unloadScene();
     activeScene_ = name;

@@ -117,6 +117,7 @@ private:
     std::string pendingScene_;
     bool scenePending_ = false;
     bool shutDown_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace corvel
