@@ -66,6 +66,23 @@ TEST(Input, PressedKeyLastsOneFrame) {
     });
 }
 
+TEST(Input, KeyCodesReachTheKeysByTheirNames) {
+    EXPECT_EQ(keyName(KeyCode::LeftArrow), "LeftArrow");
+    EXPECT_EQ(keyName(KeyCode::Alpha7), "7");
+    EXPECT_EQ(keyName(KeyCode::Q), "Q");
+    EXPECT_EQ(keyName(KeyCode::None), "");
+    EXPECT_EQ(static_cast<int>(KeyCode::LeftArrow), 276);
+    EXPECT_EQ(static_cast<int>(KeyCode::Space), 32);
+
+    Input input;
+    input.pressKey("LeftArrow");
+    input.beginFrame();
+    EXPECT_TRUE(input.GetKeyDown(KeyCode::LeftArrow));
+    EXPECT_TRUE(input.GetKey(KeyCode::LeftArrow));
+    EXPECT_FALSE(input.GetKey(KeyCode::RightArrow));
+    EXPECT_FALSE(input.GetKey(KeyCode::None));
+}
+
 TEST(Random, IntegerRangeNeverReachesItsUpperBound) {
     struct Case {
         int min, max;

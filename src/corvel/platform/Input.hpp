@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "corvel/platform/KeyCode.hpp"
 #include "corvel/platform/Math.hpp"
 
 namespace corvel {
@@ -26,6 +27,9 @@ public:
     bool GetKey(std::string_view name) const;
     bool GetKeyDown(std::string_view name) const;
     bool GetKeyUp(std::string_view name) const;
+    bool GetKey(KeyCode code) const { return GetKey(keyName(code)); }
+    bool GetKeyDown(KeyCode code) const { return GetKeyDown(keyName(code)); }
+    bool GetKeyUp(KeyCode code) const { return GetKeyUp(keyName(code)); }
     // Held until setKey(name, false).
     void setKey(std::string_view name, bool held);
     // Held for the next frame only.
