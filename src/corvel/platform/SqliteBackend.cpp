@@ -4,6 +4,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -156,9 +157,20 @@ private:
         if (fs::is_directory(file, ec)) failOpen("it is a folder");
         const fs::path parent = file.parent_path();
         if (!parent.empty() && !fs::is_directory(parent, ec)) {
-            failOpen(fs::exists(parent, ec) ? "\"" + parent.string() + "\" is not a folder"
-                                            : "the folder \"" + parent.string() +
-                                                  "\" does not exist");
+            const std::string folder = '"' + parent.string() + '"';
+            failOpen(fs::exists(parent, ec) ? folder + " is not a folder"
+                                            : "the folder " + folder + " does not exist");
+        }
+
+        // SQLite reads a file of one byte as an empty database, and would then overwrite it.
+        if (const auto size = fs::file_size(file, ec); !ec && size > 0) {
+            static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with the NUL
+            char header[sizeof kMagic] = {};
+            std::ifstream in(file, std::ios::binary);
+            if (in && (!in.read(header, sizeof header) ||
+                       std::memcmp(header, kMagic, sizeof header) != 0)) {
+                failOpen("it is not a SQLite database");
+            }
         }
 
         sqlite3* raw = nullptr;
@@ -174,7 +186,8 @@ private:
         // written to it. An empty file reads as an empty database.
         const std::int64_t objects = readInt("SELECT count(*) FROM sqlite_master");
         const std::int64_t applicationId = readInt("PRAGMA application_id");
-        if (objects > 0 && applicationId != kApplicationId) {
+        // An empty database is adopted unless another application has marked it as its own.
+        if ((objects > 0 || applicationId != 0) && applicationId != kApplicationId) {
             failOpen("it is a database of another application");
         }
         if (sqlite3_db_readonly(db_.get(), "main") == 1) failOpen("it cannot be written");

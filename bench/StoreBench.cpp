@@ -1,0 +1,276 @@
+// What one frame of saving costs: the store against writing the same entries with one
+// autocommit statement each, and against rewriting a JSON file. Every frame sets 40 entries
+// of a 200-entry state (32-hex-digit keys, short scrambled values).
+//
+// Counters are per frame, in microseconds: frame_* is the time the frame thread spends,
+// commit_* (the store only) the time from endFrame() until the frame is on disk.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "corvel/platform/PrefsStore.hpp"
+
+namespace corvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kKeys = 200;
+constexpr std::size_t kSetsPerFrame = 40;
+constexpr std::size_t kFrameVariants = 64;
+
+struct Workload {
+    std::vector<std::string> keys;
+    // values[f][i] goes to keys[(f * kSetsPerFrame + i) % kKeys] in frame f.
+    std::vector<std::vector<std::string>> values;
+
+    Workload() {
+        std::mt19937_64 rng(42);
+        for (std::size_t i = 0; i < kKeys; ++i) {
+            char hex[33];
+            std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(rng()),
+                          static_cast<unsigned long long>(rng()));
+            keys.emplace_back(hex);
+        }
+        static constexpr char kAlphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        values.resize(kFrameVariants);
+        for (auto& frame : values) {
+            for (std::size_t i = 0; i < kSetsPerFrame; ++i) {
+                std::string value(12 + rng() % 29, ' ');
+                for (char& c : value) c = kAlphabet[rng() % 64];
+                frame.push_back(std::move(value));
+            }
+        }
+    }
+
+    const std::string& key(std::size_t frame, std::size_t i) const {
+        return keys[(frame * kSetsPerFrame + i) % kKeys];
+    }
+    const std::string& value(std::size_t frame, std::size_t i) const {
+        return values[frame % kFrameVariants][i];
+    }
+};
+
+const Workload& workload() {
+    static const Workload w;
+    return w;
+}
+
+// A fresh folder next to /tmp's other files, removed with the benchmark.
+class TempDir {
+public:
+    TempDir() {
+        static int counter = 0;
+        path_ = fs::temp_directory_path() /
+                ("corvel-bench-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+double micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// Per-frame times, reported as median and 99th percentile.
+class Percentiles {
+public:
+    explicit Percentiles(std::size_t expected) { samples_.reserve(expected); }
+    void add(double us) { samples_.push_back(us); }
+    void report(benchmark::State& state, const std::string& name) {
+        if (samples_.empty()) return;
+        std::sort(samples_.begin(), samples_.end());
+        const auto at = [&](double q) {
+            return samples_[static_cast<std::size_t>(q * static_cast<double>(samples_.size() - 1))];
+        };
+        state.counters[name + "_p50_us"] = at(0.50);
+        state.counters[name + "_p99_us"] = at(0.99);
+    }
+
+private:
+    std::vector<double> samples_;
+};
+
+// The store on its SQLite file: the frame thread's part, then the wait until the writer has
+// committed that frame, so every frame is measured against an idle writer as at 60 frames a
+// second.
+void BM_StoreFrame(benchmark::State& state) {
+    const Workload& w = workload();
+    TempDir dir;
+    PrefsStore store(openSqliteBackend(dir.path() / "prefs.db"));
+    for (const auto& key : w.keys) store.SetString(key, "initial");
+    store.flush();
+
+    Percentiles frameTimes(state.max_iterations), commitTimes(state.max_iterations);
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < kSetsPerFrame; ++i) {
+            store.SetString(w.key(frame, i), w.value(frame, i));
+        }
+        store.endFrame();
+        const auto handedOn = Clock::now();
+        store.flush();
+        const auto committed = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(handedOn - start).count());
+        frameTimes.add(micros(handedOn - start));
+        commitTimes.add(micros(committed - handedOn));
+        ++frame;
+    }
+    frameTimes.report(state, "frame");
+    commitTimes.report(state, "commit");
+}
+BENCHMARK(BM_StoreFrame)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// Frames back to back while the writer commits: the frame thread shares the queue's lock
+// with a busy writer and frames get merged.
+void BM_StoreFrameWriterBusy(benchmark::State& state) {
+    const Workload& w = workload();
+    TempDir dir;
+    PrefsStore store(openSqliteBackend(dir.path() / "prefs.db"));
+    for (const auto& key : w.keys) store.SetString(key, "initial");
+    store.flush();
+
+    Percentiles frameTimes(state.max_iterations);
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < kSetsPerFrame; ++i) {
+            store.SetString(w.key(frame, i), w.value(frame, i));
+        }
+        store.endFrame();
+        const auto handedOn = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(handedOn - start).count());
+        frameTimes.add(micros(handedOn - start));
+        ++frame;
+    }
+    frameTimes.report(state, "frame");
+    store.flush();
+}
+BENCHMARK(BM_StoreFrameWriterBusy)
+    ->UseManualTime()
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
+
+// One autocommit upsert per entry on the frame thread, into the same table as the store's.
+class AutocommitFile {
+public:
+    AutocommitFile(const fs::path& file, const char* pragmas) {
+        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) fail("open");
+        exec(pragmas);
+        exec("CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
+        if (sqlite3_prepare_v2(db_,
+                               "INSERT INTO entries(key, value) VALUES(?1, ?2)"
+                               " ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                               -1, &upsert_, nullptr) != SQLITE_OK) {
+            fail("prepare");
+        }
+    }
+    ~AutocommitFile() {
+        sqlite3_finalize(upsert_);
+        sqlite3_close(db_);
+    }
+
+    void set(const std::string& key, const std::string& value) {
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        if (sqlite3_step(upsert_) != SQLITE_DONE) fail("upsert");
+        sqlite3_reset(upsert_);
+    }
+
+private:
+    void exec(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
+    }
+    [[noreturn]] void fail(const std::string& what) {
+        throw std::runtime_error(what + ": " + sqlite3_errmsg(db_));
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+};
+
+void runAutocommit(benchmark::State& state, const char* pragmas) {
+    const Workload& w = workload();
+    TempDir dir;
+    AutocommitFile db(dir.path() / "prefs.db", pragmas);
+    for (const auto& key : w.keys) db.set(key, "initial");
+
+    Percentiles frameTimes(state.max_iterations);
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < kSetsPerFrame; ++i) db.set(w.key(frame, i), w.value(frame, i));
+        const auto done = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(done - start).count());
+        frameTimes.add(micros(done - start));
+        ++frame;
+    }
+    frameTimes.report(state, "frame");
+}
+
+// SQLite's defaults: rollback journal, synchronous FULL.
+void BM_AutocommitDefaults(benchmark::State& state) {
+    runAutocommit(state, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
+}
+BENCHMARK(BM_AutocommitDefaults)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void BM_AutocommitWal(benchmark::State& state) {
+    runAutocommit(state, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+}
+BENCHMARK(BM_AutocommitWal)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// The whole state as one JSON file, rewritten each frame: write, fsync, rename.
+void BM_JsonFile(benchmark::State& state) {
+    const Workload& w = workload();
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.json";
+    const fs::path temp = dir.path() / "prefs.json.tmp";
+    nlohmann::json entries = nlohmann::json::object();
+    for (const auto& key : w.keys) entries[key] = "initial";
+
+    Percentiles frameTimes(state.max_iterations);
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < kSetsPerFrame; ++i)
+            entries[w.key(frame, i)] = w.value(frame, i);
+        const std::string text = entries.dump();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+            ::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temp.c_str(), file.c_str()) != 0) {
+            state.SkipWithError("writing the JSON file failed");
+            break;
+        }
+        const auto done = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(done - start).count());
+        frameTimes.add(micros(done - start));
+        ++frame;
+    }
+    frameTimes.report(state, "frame");
+}
+BENCHMARK(BM_JsonFile)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace corvel

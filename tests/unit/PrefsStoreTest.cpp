@@ -1,0 +1,476 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/PrefsStore.hpp"
+
+namespace corvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using Entries = std::map<std::string, PrefValue>;
+
+Entries sorted(const PrefsStore& store) {
+    return {store.entries().begin(), store.entries().end()};
+}
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Runs SQL on a connection of its own, as another program would.
+void runSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+class PrefsStoreFileTest : public ::testing::Test {
+protected:
+    PrefsStoreFileTest() {
+        static std::atomic<int> counter = 0;
+        dir_ = fs::temp_directory_path() /
+               ("corvel-prefs-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~PrefsStoreFileTest() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path file() const { return dir_ / "prefs.db"; }
+    std::unique_ptr<PrefsStore> open() const {
+        return std::make_unique<PrefsStore>(openSqliteBackend(file()));
+    }
+    // Closes the store (which flushes) and opens the file again.
+    void reopen(std::unique_ptr<PrefsStore>& store) const {
+        store.reset();
+        store = open();
+    }
+
+    // Expects opening to fail with a message that names the file and gives the reason.
+    void expectRefused(const fs::path& path, const std::string& reason) const {
+        try {
+            PrefsStore store(openSqliteBackend(path));
+            ADD_FAILURE() << path << " opened";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find('"' + path.string() + '"'), std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
+    }
+
+    // Nothing next to the file either: no log, no journal.
+    void expectOnlyFile(const std::string& name) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{name});
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(PrefsStoreFileTest, EveryKindOfValueSurvivesAReopen) {
+    std::string allBytes;
+    for (int i = 0; i < 256; ++i) allBytes.push_back(static_cast<char>(i));
+    const Entries values = {
+        {"int zero", 0},
+        {"int negative", -1},
+        {"int min", std::numeric_limits<std::int32_t>::min()},
+        {"int max", std::numeric_limits<std::int32_t>::max()},
+        {"float whole", 1.0f},  // must come back a float, not an int
+        {"float tenth", 0.1f},
+        {"float max", std::numeric_limits<float>::max()},
+        {"float tiny", std::numeric_limits<float>::denorm_min()},
+        {"float inf", std::numeric_limits<float>::infinity()},
+        {"float -inf", -std::numeric_limits<float>::infinity()},
+        {"string empty", ""s},
+        {"string nuls", "a\0b\0\0"s},
+        {"string all bytes", allBytes},
+        {"string utf-8", "Grüße, 東京 🃏"s},
+        {"string broken utf-8", "\xff\xfe\xc3("s},
+        {"string long", std::string(100000, 'x')},
+        {"ключ 鍵", 5},
+        {"", "empty key"s},
+        {"key\0with nul"s, 6},
+    };
+    auto store = open();
+    for (const auto& [key, value] : values) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::int32_t>) store->SetInt(key, v);
+                if constexpr (std::is_same_v<T, float>) store->SetFloat(key, v);
+                if constexpr (std::is_same_v<T, std::string>) store->SetString(key, v);
+            },
+            value);
+    }
+    store->SetFloat("float -0", -0.0f);
+    store->SetFloat("float nan", std::numeric_limits<float>::quiet_NaN());
+    store->endFrame();
+    reopen(store);
+
+    Entries loaded = sorted(*store);
+    EXPECT_TRUE(std::signbit(std::get<float>(loaded.at("float -0"))));
+    EXPECT_TRUE(std::isnan(std::get<float>(loaded.at("float nan"))));
+    loaded.erase("float -0");
+    loaded.erase("float nan");
+    EXPECT_EQ(loaded, values);
+}
+
+TEST_F(PrefsStoreFileTest, DeletesSurviveAReopen) {
+    auto store = open();
+    for (const char* key : {"kept", "deleted", "set then deleted", "deleted then set"}) {
+        store->SetInt(key, 1);
+    }
+    store->endFrame();
+    store->DeleteKey("deleted");
+    store->SetInt("set then deleted", 2);
+    store->DeleteKey("set then deleted");
+    store->DeleteKey("deleted then set");
+    store->SetString("deleted then set", "back");
+    store->DeleteKey("never set");
+    store->endFrame();
+    reopen(store);
+
+    EXPECT_EQ(sorted(*store), (Entries{{"kept", 1}, {"deleted then set", "back"s}}));
+}
+
+TEST_F(PrefsStoreFileTest, DeleteAllKeepsOnlyTheSetsAfterItInTheSameFrame) {
+    auto store = open();
+    store->SetInt("a", 1);
+    store->SetInt("b", 1);
+    store->endFrame();
+    store->SetInt("c", 1);
+    store->DeleteAll();
+    store->SetInt("a", 2);
+    store->SetString("e", "new");
+    EXPECT_EQ(sorted(*store), (Entries{{"a", 2}, {"e", "new"s}}));
+    store->endFrame();
+    reopen(store);
+    EXPECT_EQ(sorted(*store), (Entries{{"a", 2}, {"e", "new"s}}));
+
+    store->DeleteAll();
+    store->endFrame();
+    reopen(store);
+    EXPECT_TRUE(store->entries().empty());
+}
+
+// Frames handed on faster than the writer commits are merged before they reach the file.
+TEST_F(PrefsStoreFileTest, ManyQuickFramesEndInTheLastFramesState) {
+    std::mt19937 rng(7);
+    Entries model;
+    auto store = open();
+    for (int frame = 0; frame < 400; ++frame) {
+        if (rng() % 40 == 0) {
+            store->DeleteAll();
+            model.clear();
+        }
+        for (int n = static_cast<int>(rng() % 12); n > 0; --n) {
+            const std::string key = "k" + std::to_string(rng() % 30);
+            switch (rng() % 4) {
+                case 0:
+                    store->SetInt(key, frame);
+                    model[key] = frame;
+                    break;
+                case 1:
+                    store->SetFloat(key, frame * 0.5f);
+                    model[key] = frame * 0.5f;
+                    break;
+                case 2:
+                    store->SetString(key, std::to_string(frame));
+                    model[key] = std::to_string(frame);
+                    break;
+                default:
+                    store->DeleteKey(key);
+                    model.erase(key);
+            }
+        }
+        store->endFrame();
+        if (frame == 200) {
+            reopen(store);
+            ASSERT_EQ(sorted(*store), model);
+        }
+    }
+    reopen(store);
+    EXPECT_EQ(sorted(*store), model);
+}
+
+TEST_F(PrefsStoreFileTest, FlushPutsChangesOnDiskWithoutEndFrame) {
+    auto store = open();
+    store->SetString("saved", "yes");
+    store->flush();
+    {
+        // Another connection sees the committed entry while the store is still open.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE key = 'saved'", -1, &stmt,
+                                     nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_EQ(std::string(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                              static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0))),
+                  "yes");
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    store->SetInt("unended", 3);  // closing saves the frame in progress
+    reopen(store);
+    EXPECT_EQ(sorted(*store), (Entries{{"saved", "yes"s}, {"unended", 3}}));
+}
+
+// While another program holds the write lock the commit fails; the changes stay queued and
+// go with the next commit that succeeds.
+TEST_F(PrefsStoreFileTest, ChangesOfAFailedCommitGoWithTheNextOne) {
+    const auto& log = currentLog().capture();
+    auto store = open();
+    store->SetInt("before", 1);
+    store->flush();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::size_t logged = log.size();
+    store->SetInt("during", 2);
+    store->flush();
+    store->SetInt("during", 3);
+    store->flush();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_EQ(log.size(), logged + 1) << "one report per failing spell";
+    EXPECT_EQ(log.back().level, LogLevel::Error);
+    EXPECT_NE(log.back().text.find(file().string()), std::string::npos) << log.back().text;
+    store->SetInt("after", 4);
+    store->flush();
+    EXPECT_EQ(log.size(), logged + 1);
+    reopen(store);
+    EXPECT_EQ(sorted(*store), (Entries{{"before", 1}, {"during", 3}, {"after", 4}}));
+}
+
+// Every getter on every kind of entry; a missing entry or one of another kind reads as the
+// default. The entries come from the file, so their kinds survived a reopen too.
+TEST_F(PrefsStoreFileTest, TypedReadsOfAnotherKindGiveTheDefault) {
+    struct Case {
+        const char* key;
+        std::int32_t asInt;
+        float asFloat;
+        std::string asString;
+    };
+    const Case cases[] = {
+        {"int", 7, -5.5f, "default"},      {"float", -5, 2.5f, "default"},
+        {"string", -5, -5.5f, "text"},     {"int, then string", -5, -5.5f, "last"},
+        {"missing", -5, -5.5f, "default"},
+    };
+    auto store = open();
+    store->SetInt("int", 7);
+    store->SetFloat("float", 2.5f);
+    store->SetString("string", "text");
+    store->SetInt("int, then string", 1);
+    store->SetString("int, then string", "last");
+    reopen(store);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store->GetInt(c.key, -5), c.asInt);
+        EXPECT_EQ(store->GetFloat(c.key, -5.5f), c.asFloat);
+        EXPECT_EQ(store->GetString(c.key, "default"), c.asString);
+        const std::string* found = store->findString(c.key);
+        EXPECT_EQ(found ? *found : "default", c.asString);
+    }
+    // The defaults of the defaults.
+    EXPECT_EQ(store->GetInt("string"), 0);
+    EXPECT_EQ(store->GetFloat("int"), 0.0f);
+    EXPECT_EQ(store->GetString("float"), "");
+}
+
+TEST_F(PrefsStoreFileTest, HasKeyAndDeleteKey) {
+    auto store = open();
+    store->SetInt("int", 1);
+    store->SetFloat("float", 1.0f);
+    store->SetString("string", "");
+    for (const char* key : {"int", "float", "string"}) EXPECT_TRUE(store->HasKey(key)) << key;
+    EXPECT_FALSE(store->HasKey("missing"));
+
+    store->DeleteKey("missing");
+    store->DeleteKey("float");
+    EXPECT_FALSE(store->HasKey("float"));
+    reopen(store);
+    EXPECT_TRUE(store->HasKey("int"));
+    EXPECT_FALSE(store->HasKey("float"));
+    EXPECT_TRUE(store->HasKey("string"));
+}
+
+TEST_F(PrefsStoreFileTest, AFileThatIsNotADatabaseIsRefusedAndLeftUntouched) {
+    std::mt19937 rng(3);
+    std::string noise;
+    for (int i = 0; i < 8192; ++i) noise.push_back(static_cast<char>(rng()));
+    const std::pair<const char*, std::string> cases[] = {
+        {"text", "volume=7\nname=Mayor\n"},
+        {"one byte", "x"},
+        {"noise", noise},
+        {"a database header over noise", "SQLite format 3\0"s + noise.substr(16)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        writeBytes(file(), bytes);
+        expectRefused(file(), "not a");
+        EXPECT_EQ(readBytes(file()), bytes);
+        expectOnlyFile("prefs.db");
+    }
+}
+
+TEST_F(PrefsStoreFileTest, ADatabaseOfAnotherApplicationIsRefusedAndLeftUntouched) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tables, no id", "CREATE TABLE scores(name, points); INSERT INTO scores VALUES('a', 1)"},
+        {"tables, another id", "CREATE TABLE scores(name); PRAGMA application_id=77"},
+        {"our table's shape, no id",
+         "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"},
+        {"no tables, another id", "PRAGMA application_id=77"},
+    };
+    for (const auto& [name, sql] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove(file());
+        runSql(file(), sql);
+        const std::string bytes = readBytes(file());
+        ASSERT_FALSE(bytes.empty());
+        expectRefused(file(), "another application");
+        EXPECT_EQ(readBytes(file()), bytes);
+        expectOnlyFile("prefs.db");
+    }
+}
+
+TEST_F(PrefsStoreFileTest, MissingFoldersAndFoldersGiveClearErrors) {
+    expectRefused(dir_ / "missing" / "prefs.db",
+                  "the folder \"" + (dir_ / "missing").string() + "\" does not exist");
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+
+    fs::create_directory(dir_ / "folder");
+    expectRefused(dir_ / "folder", "it is a folder");
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+
+    writeBytes(dir_ / "plain", "");
+    expectRefused(dir_ / "plain" / "prefs.db", "is not a folder");
+}
+
+TEST_F(PrefsStoreFileTest, OpenBackendChoosesByLocation) {
+    {
+        PrefsStore store(openBackend(file().string()));
+        store.SetInt("a", 1);
+    }
+    EXPECT_EQ(PrefsStore(openBackend(file().string())).GetInt("a"), 1);
+
+    {
+        PrefsStore store(openBackend(":memory:"));
+        store.SetInt("a", 2);
+    }
+    EXPECT_TRUE(PrefsStore(openBackend(":memory:")).entries().empty());
+    EXPECT_EQ(PrefsStore(openBackend(file().string())).GetInt("a"), 1);
+}
+
+TEST(PrefsStoreMemoryTest, KeepsEntriesForItsOwnLifetimeOnly) {
+    {
+        PrefsStore store(makeMemoryBackend());
+        store.SetInt("i", 1);
+        store.SetFloat("f", 0.5f);
+        store.SetString("s", "x\0y"s);
+        store.DeleteKey("f");
+        store.endFrame();
+        EXPECT_EQ(sorted(store), (Entries{{"i", 1}, {"s", "x\0y"s}}));
+        store.DeleteAll();
+        store.SetInt("after", 2);
+        store.flush();
+        EXPECT_EQ(sorted(store), (Entries{{"after", 2}}));
+    }
+    EXPECT_TRUE(PrefsStore(makeMemoryBackend()).entries().empty());
+}
+
+// Records what the store hands on, and when.
+class RecordingBackend final : public StoreBackend {
+public:
+    RecordingBackend(std::vector<std::string>& calls, std::vector<std::string> errors)
+        : calls_(calls), errors_(std::move(errors)) {}
+
+    std::vector<std::pair<std::string, PrefValue>> loadAll() override {
+        calls_.push_back("loadAll");
+        return {{"stored", 1}};
+    }
+    void set(const std::string& key, const PrefValue&) override { calls_.push_back("set " + key); }
+    void remove(const std::string& key) override { calls_.push_back("remove " + key); }
+    void removeAll() override { calls_.push_back("removeAll"); }
+    void endFrame() override { calls_.push_back("endFrame"); }
+    void flush() override { calls_.push_back("flush"); }
+    std::vector<std::string> takeErrors() override { return std::exchange(errors_, {}); }
+
+private:
+    std::vector<std::string>& calls_;
+    std::vector<std::string> errors_;
+};
+
+TEST(PrefsStoreBackendTest, HandsEveryChangeOnAtOnce) {
+    std::vector<std::string> calls;
+    {
+        PrefsStore store(std::make_unique<RecordingBackend>(calls, std::vector<std::string>{}));
+        EXPECT_EQ(store.GetInt("stored"), 1);
+        store.SetInt("i", 1);
+        store.SetFloat("f", 1);
+        store.SetString("s", "");
+        EXPECT_EQ(calls, (std::vector<std::string>{"loadAll", "set i", "set f", "set s"}));
+        calls.clear();
+        store.DeleteKey("missing");  // nothing to hand on
+        store.DeleteKey("stored");
+        store.DeleteAll();
+        store.endFrame();
+        EXPECT_EQ(calls, (std::vector<std::string>{"remove stored", "removeAll", "endFrame"}));
+        calls.clear();
+    }
+    EXPECT_EQ(calls, std::vector<std::string>{"flush"});
+}
+
+TEST(PrefsStoreBackendTest, ReportsWriteFailuresToTheLog) {
+    const auto& log = currentLog().capture();
+    const std::size_t before = log.size();
+    std::vector<std::string> calls;
+    PrefsStore store(std::make_unique<RecordingBackend>(
+        calls, std::vector<std::string>{"disk full", "still full"}));
+    store.endFrame();
+    ASSERT_EQ(log.size(), before + 2);
+    EXPECT_EQ(log[before], (LogLine{LogLevel::Error, "disk full"}));
+    EXPECT_EQ(log[before + 1], (LogLine{LogLevel::Error, "still full"}));
+    store.endFrame();
+    EXPECT_EQ(log.size(), before + 2);
+}
+
+}  // namespace
+}  // namespace corvel
