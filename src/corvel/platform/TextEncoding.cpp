@@ -1,0 +1,154 @@
+#include "corvel/platform/TextEncoding.hpp"
+
+#include <utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace corvel {
+
+namespace {
+
+constexpr char32_t replacement = 0xFFFD;
+// Returned by nextCodePoint for an ill-formed sequence; no code point is this large.
+constexpr char32_t illFormed = 0xFFFFFFFF;
+
+bool isAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAscii(std::u16string_view units) {
+    return std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x80; });
+}
+
+bool isHighSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// One generalized UTF-8 sequence: like UTF-8, but surrogate code points are allowed. On an
+// ill-formed sequence it steps over the maximal subpart (at least one byte), as Unicode
+// recommends for replacement.
+char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char lead = *p++;
+    if (lead < 0x80) return lead;
+    int trailing = 0;
+    char32_t code = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        trailing = 1;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        trailing = 2;
+        code = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;  // overlong below
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        trailing = 3;
+        code = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;   // overlong below
+        if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF above
+    } else {
+        return illFormed;
+    }
+    for (int i = 0; i < trailing; ++i) {
+        if (p == end || *p < low || *p > high) return illFormed;
+        code = (code << 6) | (*p++ & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return code;
+}
+
+const unsigned char* bytesOf(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+// Pairs become one code point; a lone surrogate is kept or replaced.
+std::string encode(std::u16string_view units, bool keepLoneSurrogates) {
+    if (isAscii(units)) return std::string(units.begin(), units.end());
+    std::string out;
+    out.reserve(units.size() * 3);
+    auto sink = std::back_inserter(out);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t code = units[i];
+        if (isHighSurrogate(code) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if ((isHighSurrogate(code) || isLowSurrogate(code)) && !keepLoneSurrogates) {
+            code = replacement;
+        }
+        // The unchecked form writes surrogate code points as their 3-byte form.
+        sink = utf8::unchecked::append(code, sink);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::u16string utf8ToUtf16(std::string_view utf8) {
+    if (isAscii(utf8)) return std::u16string(utf8.begin(), utf8.end());
+    std::u16string units;
+    units.reserve(utf8.size());
+    if (utf8::is_valid(utf8.begin(), utf8.end())) {
+        utf8::unchecked::utf8to16(utf8.begin(), utf8.end(), std::back_inserter(units));
+    } else {
+        std::string repaired;
+        utf8::replace_invalid(utf8.begin(), utf8.end(), std::back_inserter(repaired));
+        utf8::unchecked::utf8to16(repaired.begin(), repaired.end(), std::back_inserter(units));
+    }
+    return units;
+}
+
+std::string utf16ToUtf8(std::u16string_view units) {
+    return encode(units, false);
+}
+
+std::string encodeWtf8(std::u16string_view units) {
+    return encode(units, true);
+}
+
+std::u16string decodeWtf8(std::string_view bytes) {
+    if (isAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
+    std::u16string units;
+    units.reserve(bytes.size());
+    const unsigned char* p = bytesOf(bytes);
+    const unsigned char* const end = p + bytes.size();
+    while (p != end) {
+        const char32_t code = nextCodePoint(p, end);
+        if (code == illFormed) {
+            units.push_back(static_cast<char16_t>(replacement));
+        } else if (code >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(code));
+        }
+    }
+    return units;
+}
+
+bool isWellFormedWtf8(std::string_view bytes) {
+    const unsigned char* p = bytesOf(bytes);
+    const unsigned char* const end = p + bytes.size();
+    bool afterHighSurrogate = false;
+    while (p != end) {
+        if (*p < 0x80) {
+            ++p;
+            afterHighSurrogate = false;
+            continue;
+        }
+        const char32_t code = nextCodePoint(p, end);
+        if (code == illFormed) return false;
+        // A pair written as two 3-byte forms is not what the encoder writes.
+        if (afterHighSurrogate && isLowSurrogate(code)) return false;
+        afterHighSurrogate = isHighSurrogate(code);
+    }
+    return true;
+}
+
+}  // namespace corvel
