@@ -10,10 +10,10 @@ namespace {
 
 // The least a component can do each frame without the compiler dropping the call.
 class Ticker : public Component {
-  public:
+public:
     void update() override { benchmark::DoNotOptimize(++ticks_); }
 
-  private:
+private:
     std::uint64_t ticks_ = 0;
 };
 

@@ -5,7 +5,9 @@
 
 namespace corvel {
 
-void printFailure(const std::string& message) { std::cerr << "error: " << message << '\n'; }
+void printFailure(const std::string& message) {
+    std::cerr << "error: " << message << '\n';
+}
 
 }  // namespace corvel
 

@@ -46,9 +46,10 @@ protected:
 
 TEST_F(CommandLine, ScrambledAmountReadsBackFromTheStoreFile) {
     const std::string store = (dir_ / "prefs.sqlite").string();
-    ASSERT_EQ(corvel("run " + values_ + "/game --script " + values_ + "/script.json --store " + store)
-                  .status,
-              0);
+    ASSERT_EQ(
+        corvel("run " + values_ + "/game --script " + values_ + "/script.json --store " + store)
+            .status,
+        0);
     const Result scrambled =
         corvel("store get --scrambled money --game " + values_ + "/game --store " + store);
     EXPECT_EQ(scrambled.status, 0) << scrambled.err;

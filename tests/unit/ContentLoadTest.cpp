@@ -25,7 +25,7 @@ public:
 
 class Holder : public Component {
 public:
-    Ref<Text> label;      // inside the template
+    Ref<Text> label;         // inside the template
     Ref<ValueScript> money;  // in the scene, "/Values/Money"
     Ref<Emblem> emblem;
     BOOST_DESCRIBE_CLASS(Holder, (), (label, money, emblem), (), ())
@@ -33,7 +33,8 @@ public:
 
 class TempGame {
 public:
-    TempGame() : dir_(fs::temp_directory_path() / ("corvel-content-" + std::to_string(::getpid()))) {
+    TempGame()
+        : dir_(fs::temp_directory_path() / ("corvel-content-" + std::to_string(::getpid()))) {
         fs::remove_all(dir_);
         write("game.json", R"({ "name": "t", "firstScene": "Main" })");
     }
@@ -153,7 +154,8 @@ TEST(ContentLoad, StoreSettingsComeFromGameJson) {
     TempGame game;
     game.write("scenes/Main.json", "{}");
     EXPECT_EQ(GameFolder::readInfo(game.dir()).store.key, KeystashSettings{}.key);
-    game.write("game.json", R"({ "name": "t", "firstScene": "Main", "referenceResolution": [720, 1280],
+    game.write("game.json",
+               R"({ "name": "t", "firstScene": "Main", "referenceResolution": [720, 1280],
         "store": { "scrambleKey": 99, "checksumSuffix": "_abc" } })");
     const GameInfo info = GameFolder::readInfo(game.dir());
     EXPECT_EQ(info.store.key, 99);

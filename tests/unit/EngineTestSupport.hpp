@@ -15,19 +15,19 @@ using Lines = std::vector<std::string>;
 
 // What happened, in order, as text lines the tests compare with an expected sequence.
 class Journal {
-  public:
+public:
     void note(std::string line) { lines_.push_back(std::move(line)); }
     // Everything noted since the last take.
     Lines take() { return std::exchange(lines_, {}); }
 
-  private:
+private:
     Lines lines_;
 };
 
 // Notes every lifecycle call as "<label>.<call>". The actions run inside the call, so a test
 // can act on the world from within a frame the way a game component would.
 class Recorder : public Component {
-  public:
+public:
     using Action = std::function<void(Recorder&)>;
 
     Recorder(Journal& journal, std::string label) : label(std::move(label)), journal_(&journal) {}
@@ -43,7 +43,7 @@ class Recorder : public Component {
     void onDisable() override { note("disable", {}); }
     void onDestroy() override { note("destroy", onDestroyed); }
 
-  private:
+private:
     void note(const char* call, const Action& action) {
         journal_->note(label + "." + call);
         // A copy, so an action may replace or clear itself.

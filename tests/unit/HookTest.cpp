@@ -34,7 +34,7 @@ std::string describe(const HookArg& arg) {
 
 // A component whose methods hooks reach by name; each call is noted as "<object>.<method>".
 class Target : public Component {
-  public:
+public:
     explicit Target(Journal& journal) : journal(&journal) {}
     Journal* journal;
     void note(const std::string& text) { journal->note(gameObject().name + "." + text); }
@@ -53,7 +53,7 @@ ObjectType makeTargetType() {
 }
 
 class HookTest : public ::testing::Test {
-  protected:
+protected:
     SceneObject& make(const std::string& name) {
         SceneObject& object = world.createObject(name);
         object.addComponent(std::make_unique<Target>(journal), &type);

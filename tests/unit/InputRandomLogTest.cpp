@@ -14,7 +14,7 @@ namespace {
 
 // Notes, in each update, how key "A" reads: "held", "down", "up", space-separated.
 class KeyProbe : public Component {
-  public:
+public:
     std::vector<std::string> seen;
     void update() override {
         const Input& in = world().input();

@@ -27,8 +27,9 @@ TEST(JsonRecord, WritesCompactJsonInDeclarationOrder) {
     Outer o;
     o.items.push_back({3, "a"});
     o.mood = Mood::angry;
-    EXPECT_EQ(toJsonText(o),
-              R"({"ratio":0.1,"mood":1,"items":[{"count":3,"label":"a"}],"at":{"x":1.0,"y":2.0},"on":true})");
+    EXPECT_EQ(
+        toJsonText(o),
+        R"({"ratio":0.1,"mood":1,"items":[{"count":3,"label":"a"}],"at":{"x":1.0,"y":2.0},"on":true})");
     WriteContext names;
     names.enumsAsNames = true;
     EXPECT_EQ(writeJson(o.mood, names), "angry");
@@ -62,7 +63,8 @@ TEST(JsonRecord, ReadErrorsNameThePathAndKeepTheValue) {
         {R"({"mood":7})", "mood: no enumeration member has the number 7"},
         {R"({"items":[{"count":"many"}]})", "items[0].count: expected a number, found a string"},
         {R"({"items":[{"count":2.5}]})", "items[0].count: expected a whole number, found 2.5"},
-        {R"({"items":[{"count":3000000000}]})", "items[0].count: the number 3000000000 is out of range"},
+        {R"({"items":[{"count":3000000000}]})",
+         "items[0].count: the number 3000000000 is out of range"},
         {R"({"at":[1]})", "at: expected an array of 2 numbers"},
         {R"({"on":1})", "on: expected true or false, found a number"},
         {R"({"ratios":1})", "ratios: unknown field 'ratios'"},

@@ -40,7 +40,7 @@ Routine everyFrame(Journal* journal, std::string label) {
 }
 
 class RoutineTest : public ::testing::Test {
-  protected:
+protected:
     void frames(int count) {
         for (int i = 0; i < count; ++i) world.frame(kDt);
     }

@@ -12,7 +12,7 @@ namespace {
 constexpr float kDt = 0.02f;
 
 class LifecycleTest : public ::testing::Test {
-  protected:
+protected:
     Recorder& make(const std::string& name, SceneObject* parent = nullptr) {
         return world.createObject(name, parent).AddComponent<Recorder>(journal, name);
     }
@@ -173,7 +173,7 @@ TEST_F(LifecycleTest, ActivatingAParentLeavesAnInactiveChildAsleep) {
 
 // A, then B with child C, then D: A destroys B during its update.
 class DestroyTest : public LifecycleTest {
-  protected:
+protected:
     void SetUp() override {
         a = &make("A");
         b = &make("B");

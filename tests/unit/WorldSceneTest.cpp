@@ -14,7 +14,7 @@ constexpr float kDt = 0.02f;
 
 // Scene "One": a surviving "Keeper" and "Old" with a child; scene "Two": "New".
 class SceneLoadTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         world.setSceneSource({
             [](std::string_view name) { return name == "One" || name == "Two"; },
@@ -112,7 +112,7 @@ TEST(SceneLoadWithoutSource, EveryNameIsUnknown) {
 
 // A component with a value and two references, as the content layer describes its classes.
 class Holder : public Component {
-  public:
+public:
     Holder() = default;
     Holder(const Holder& other)
         : Component(other), value(other.value), target(other.target), peer(other.peer) {}
@@ -148,7 +148,7 @@ Holder& addHolder(SceneObject& object, const ObjectType* type) {
 // A detached "Card" template: Card -> Face, Card -> Hidden (inactive). Card's holder points
 // at Face and Face's holder; Face's holder points back at Card's and out at the scene's Board.
 class InstantiateTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         board = &world.createObject("Board");
         original = std::make_unique<SceneObject>("Card");

@@ -44,15 +44,16 @@ float wavLength(const fs::path& file) {
     std::uint32_t byteRate = 0;
     char chunk[8];
     while (in.read(chunk, 8)) {
-        const std::uint32_t size = static_cast<unsigned char>(chunk[4]) |
-                                   static_cast<unsigned char>(chunk[5]) << 8 |
-                                   static_cast<unsigned char>(chunk[6]) << 16 |
-                                   static_cast<std::uint32_t>(static_cast<unsigned char>(chunk[7])) << 24;
+        const std::uint32_t size =
+            static_cast<unsigned char>(chunk[4]) | static_cast<unsigned char>(chunk[5]) << 8 |
+            static_cast<unsigned char>(chunk[6]) << 16 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(chunk[7])) << 24;
         const std::string_view id(chunk, 4);
         if (id == "fmt ") {
             char fmt[16];
             if (size < 16 || !in.read(fmt, 16)) return 0;
-            byteRate = static_cast<unsigned char>(fmt[8]) | static_cast<unsigned char>(fmt[9]) << 8 |
+            byteRate = static_cast<unsigned char>(fmt[8]) |
+                       static_cast<unsigned char>(fmt[9]) << 8 |
                        static_cast<unsigned char>(fmt[10]) << 16 |
                        static_cast<std::uint32_t>(static_cast<unsigned char>(fmt[11])) << 24;
             in.seekg(size - 16 + (size & 1), std::ios::cur);
@@ -105,8 +106,10 @@ GameInfo GameFolder::readInfo(const fs::path& dir) {
     // A mistake here would make the store unreadable or the game unstartable: stop.
     if (!fatal.empty()) throw ContentError(fatal);
     if (!isPlainName(info.name))
-        throw ContentError("game.json: name: a game needs a name of letters, digits, '_', '-' or '.'");
-    if (info.firstScene.empty()) throw ContentError("game.json: firstScene: a game needs its first scene");
+        throw ContentError(
+            "game.json: name: a game needs a name of letters, digits, '_', '-' or '.'");
+    if (info.firstScene.empty())
+        throw ContentError("game.json: firstScene: a game needs its first scene");
     if (info.store.checksumSuffix.empty())
         throw ContentError("game.json: store.checksumSuffix: the suffix can not be empty");
     return info;
@@ -135,8 +138,8 @@ GameFolder GameFolder::load(const fs::path& dir) {
         std::sort(classes.begin(), classes.end());
         for (const auto& classDir : classes) {
             for (const auto& file : filesIn(classDir, {".json"})) {
-                const std::string shown = "assets/" + classDir.filename().string() + "/" +
-                                          file.filename().string();
+                const std::string shown =
+                    "assets/" + classDir.filename().string() + "/" + file.filename().string();
                 folder.assets_.push_back({classDir.filename().string(), file.stem().string(), shown,
                                           readJsonFile(file, shown)});
             }
@@ -160,7 +163,8 @@ int GameFolder::install(World& world, const Registry& registry) const {
     for (const auto& file : assets_) {
         const ObjectType* type = registry.find(file.className);
         if (!type || type->isComponent) {
-            world.log().error(file.shownName + ": unknown data asset class '" + file.className + "'");
+            world.log().error(file.shownName + ": unknown data asset class '" + file.className +
+                              "'");
             ++errors;
             continue;
         }

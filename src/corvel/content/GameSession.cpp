@@ -34,7 +34,9 @@ GameSession::GameSession(const GameFolder& game, SessionOptions options)
     start();
 }
 
-GameSession::~GameSession() { stop(); }
+GameSession::~GameSession() {
+    stop();
+}
 
 void GameSession::print(const std::string& line) const {
     if (options_.output) {

@@ -18,7 +18,7 @@ struct SessionOptions {
     float dt = 0.02f;
     int screenWidth = 1080;
     int screenHeight = 1920;
-    std::string scene;  // the game's first scene when empty
+    std::string scene;              // the game's first scene when empty
     std::filesystem::path dataDir;  // the game's default data folder when empty
     // Every printed line ("info: ..." and script prints); standard output when empty.
     std::function<void(const std::string&)> output;

@@ -154,8 +154,7 @@ void SceneBuilder::resolveInAsset() {
     resolve(nullptr, false);
 }
 
-int buildScene(World& world, const Registry& registry, const Json& scene,
-               const std::string& file) {
+int buildScene(World& world, const Registry& registry, const Json& scene, const std::string& file) {
     SceneBuilder builder(world, registry, file);
     ReadContext& ctx = builder.context();
     std::vector<std::unique_ptr<SceneObject>> roots;

@@ -60,9 +60,12 @@ void setPointer(World& world, const Json& point) {
 
 HookArg callArg(World& world, const Json& json) {
     HookArg arg;
-    if (json.is_boolean()) arg.value = json.get<bool>();
-    else if (json.is_number()) arg.value = json.get<double>();
-    else if (json.is_string()) arg.value = json.get<std::string>();
+    if (json.is_boolean())
+        arg.value = json.get<bool>();
+    else if (json.is_number())
+        arg.value = json.get<double>();
+    else if (json.is_string())
+        arg.value = json.get<std::string>();
     else if (json.is_object() && json.contains("object") && json["object"].is_string())
         arg.value = Ref<Object>(world.find(json["object"].get<std::string>()));
     return arg;
@@ -139,7 +142,8 @@ Script parseScript(const Json& json, const std::string& shownName) {
             for (std::size_t i = 0; i < v.size(); ++i) {
                 const std::string problem = checkStep(v[i]);
                 if (!problem.empty())
-                    throw ContentError(shownName + ": steps[" + std::to_string(i) + "]: " + problem);
+                    throw ContentError(shownName + ": steps[" + std::to_string(i) +
+                                       "]: " + problem);
                 script.steps.push_back(v[i]);
             }
         } else {

@@ -103,11 +103,13 @@ std::unique_ptr<ObjectType> describeType(std::string name) {
     type->write = [](const Object& o, const WriteContext& wc) {
         return writeRecordMembers(static_cast<const T&>(o), wc);
     };
-    type->visitRefs = [](Object& o, RefVisitor& visitor) { visitRefs(static_cast<T&>(o), visitor); };
+    type->visitRefs = [](Object& o, RefVisitor& visitor) {
+        visitRefs(static_cast<T&>(o), visitor);
+    };
     if constexpr (std::is_base_of_v<Component, T>) {
-        using Methods = boost::describe::describe_members<
-            T, boost::describe::mod_public | boost::describe::mod_function |
-                   boost::describe::mod_inherited>;
+        using Methods = boost::describe::describe_members<T, boost::describe::mod_public |
+                                                                 boost::describe::mod_function |
+                                                                 boost::describe::mod_inherited>;
         boost::mp11::mp_for_each<Methods>(
             [&](auto D) { type_detail::addMethod<T>(*type, D.name, D.pointer); });
     }

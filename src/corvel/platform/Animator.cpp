@@ -69,20 +69,34 @@ float Animator::GetFloat(std::string_view name) const {
     return v ? *v : 0;
 }
 
-int Animator::GetInteger(std::string_view name) const { return static_cast<int>(GetFloat(name)); }
+int Animator::GetInteger(std::string_view name) const {
+    return static_cast<int>(GetFloat(name));
+}
 
-bool Animator::GetBool(std::string_view name) const { return GetFloat(name) != 0; }
+bool Animator::GetBool(std::string_view name) const {
+    return GetFloat(name) != 0;
+}
 
-bool Animator::isTriggerSet(std::string_view name) const { return GetFloat(name) != 0; }
+bool Animator::isTriggerSet(std::string_view name) const {
+    return GetFloat(name) != 0;
+}
 
 void Animator::apply(const Ref<SceneObject>& target, AnimatedProperty property, float value) {
     SceneObject& object = target ? *target : gameObject();
     Transform& t = object.transform;
     switch (property) {
-        case AnimatedProperty::PositionX: t.anchoredPosition.x = value; break;
-        case AnimatedProperty::PositionY: t.anchoredPosition.y = value; break;
-        case AnimatedProperty::Rotation: t.localEulerAngles.z = value; break;
-        case AnimatedProperty::Scale: t.localScale = {value, value, value}; break;
+        case AnimatedProperty::PositionX:
+            t.anchoredPosition.x = value;
+            break;
+        case AnimatedProperty::PositionY:
+            t.anchoredPosition.y = value;
+            break;
+        case AnimatedProperty::Rotation:
+            t.localEulerAngles.z = value;
+            break;
+        case AnimatedProperty::Scale:
+            t.localScale = {value, value, value};
+            break;
         case AnimatedProperty::Alpha:
             if (auto* image = object.GetComponent<Image>()) image->color.a = value;
             if (auto* text = object.GetComponent<Text>()) text->color.a = value;

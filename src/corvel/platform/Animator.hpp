@@ -52,7 +52,7 @@ struct AnimatorClip {
 BOOST_DESCRIBE_STRUCT(AnimatorClip, (), (trigger, length, tracks))
 
 class Animator : public Component {
-  public:
+public:
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorBinding> bindings;
     std::vector<AnimatorClip> clips;
@@ -72,7 +72,7 @@ class Animator : public Component {
     void awake() override;
     void update() override;
 
-  private:
+private:
     float* slot(std::string_view name, AnimatorParameterType type);
     const float* find(std::string_view name) const;
     void apply(const Ref<SceneObject>& target, AnimatedProperty property, float value);

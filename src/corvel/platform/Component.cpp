@@ -11,7 +11,9 @@ World& Component::world() const {
     return w ? *w : World::current();
 }
 
-std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : ""; }
+std::string_view Component::typeName() const {
+    return type_ ? std::string_view(type_->name) : "";
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy();
@@ -32,8 +34,12 @@ RoutineHandle Component::startRoutine(Routine routine) {
     return world().routines().start(this, std::move(routine));
 }
 
-void Component::stopRoutine(RoutineHandle handle) { world().routines().stop(handle); }
+void Component::stopRoutine(RoutineHandle handle) {
+    world().routines().stop(handle);
+}
 
-void Component::stopAllRoutines() { world().routines().stopAll(this); }
+void Component::stopAllRoutines() {
+    world().routines().stopAll(this);
+}
 
 }  // namespace corvel

@@ -41,8 +41,7 @@ bool invokeCall(const HookCall& call, const HookArg& dynamicArg) {
     const auto& methods = component->type()->methods;
     auto it = methods.find(call.method);
     if (it == methods.end()) {
-        logError("The hook call " + describe(call) + " names no method of " + call.component +
-                 ".");
+        logError("The hook call " + describe(call) + " names no method of " + call.component + ".");
         return false;
     }
     it->second.call(*component, arg);

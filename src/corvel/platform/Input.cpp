@@ -2,9 +2,15 @@
 
 namespace corvel {
 
-bool Input::GetKey(std::string_view name) const { return contains(held_, name); }
-bool Input::GetKeyDown(std::string_view name) const { return contains(down_, name); }
-bool Input::GetKeyUp(std::string_view name) const { return contains(up_, name); }
+bool Input::GetKey(std::string_view name) const {
+    return contains(held_, name);
+}
+bool Input::GetKeyDown(std::string_view name) const {
+    return contains(down_, name);
+}
+bool Input::GetKeyUp(std::string_view name) const {
+    return contains(up_, name);
+}
 
 void Input::setKey(std::string_view name, bool held) {
     if (held)

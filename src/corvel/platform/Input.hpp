@@ -9,7 +9,13 @@
 
 namespace corvel {
 
-enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+enum class DeviceOrientation {
+    Unknown,
+    Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight
+};
 
 // Input state of one world, fed by SDL, the terminal or a script. Keys go by their SDL-style
 // names ("LeftArrow", "Space", "A"); positions are pixels from the bottom-left corner.

@@ -33,20 +33,30 @@ Json floatJson(float value) {
 
 std::string_view jsonKind(const Json& json) {
     switch (json.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::binary: return "binary data";
-        case Json::value_t::discarded: return "nothing";
-        default: return "a number";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::binary:
+            return "binary data";
+        case Json::value_t::discarded:
+            return "nothing";
+        default:
+            return "a number";
     }
 }
 
 namespace {
 
-Object* pickObject(SceneObject& object) { return &object; }
+Object* pickObject(SceneObject& object) {
+    return &object;
+}
 
 // Reads the text member `name` of a hook call; false (with an error) when it is not there.
 bool readCallText(const Json& call, const char* name, std::string& out, ReadContext& ctx) {
@@ -86,8 +96,9 @@ void readHookArg(const Json& json, HookArg& arg, ReadContext& ctx) {
         else
             ctx.error("no asset named '" + name + "'");
     } else {
-        ctx.error("a hook argument is a bool, a number, a text, {\"object\": path} or "
-                  "{\"asset\": name}");
+        ctx.error(
+            "a hook argument is a bool, a number, a text, {\"object\": path} or "
+            "{\"asset\": name}");
     }
 }
 

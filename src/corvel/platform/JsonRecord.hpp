@@ -8,8 +8,8 @@
 #include <boost/mp11/algorithm.hpp>
 #include <charconv>
 #include <cstring>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -33,7 +33,7 @@ struct PendingRef {
     std::string name;      // a path, or a template name
     std::string jsonPath;  // where it was written, for the error line
     Object* (*pick)(SceneObject&) = nullptr;
-    const char* expected = "";  // what the reference must find, for the error line
+    const char* expected = "";     // what the reference must find, for the error line
     std::string requireComponent;  // a hook target must carry the component it calls
     std::function<void(Object*)> assign;
     std::function<void(std::shared_ptr<const DeferredRef>)> defer;
@@ -121,11 +121,11 @@ template <class... Args>
 struct IsHook<HookEvent<Args...>> : std::true_type {};
 
 template <class T>
-constexpr bool isRecord = boost::describe::has_describe_members<T>::value && std::is_class_v<T>;
+constexpr bool isRecord = boost::describe::has_describe_members<T>::value&& std::is_class_v<T>;
 
 template <class T>
-using Members = boost::describe::describe_members<
-    T, boost::describe::mod_public | boost::describe::mod_inherited>;
+using Members = boost::describe::describe_members<T, boost::describe::mod_public |
+                                                         boost::describe::mod_inherited>;
 
 template <class T>
 Object* pickOn(SceneObject& object) {
@@ -378,7 +378,8 @@ Json writeJson(const T& value, const WriteContext& wc) {
     } else if constexpr (std::is_same_v<T, Vector2>) {
         return Json{{"x", floatJson(value.x)}, {"y", floatJson(value.y)}};
     } else if constexpr (std::is_same_v<T, Vector3>) {
-        return Json{{"x", floatJson(value.x)}, {"y", floatJson(value.y)}, {"z", floatJson(value.z)}};
+        return Json{
+            {"x", floatJson(value.x)}, {"y", floatJson(value.y)}, {"z", floatJson(value.z)}};
     } else if constexpr (std::is_same_v<T, Color>) {
         return Json{{"r", floatJson(value.r)},
                     {"g", floatJson(value.g)},

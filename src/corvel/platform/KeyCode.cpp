@@ -5,8 +5,7 @@
 namespace corvel {
 
 std::string_view keyName(KeyCode code) {
-    static constexpr std::string_view digits[] = {"0", "1", "2", "3", "4",
-                                                  "5", "6", "7", "8", "9"};
+    static constexpr std::string_view digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     const int n = static_cast<int>(code);
     if (n >= static_cast<int>(KeyCode::Alpha0) && n <= static_cast<int>(KeyCode::Alpha9))
         return digits[n - static_cast<int>(KeyCode::Alpha0)];

@@ -42,8 +42,14 @@ private:
 
 // The current world's log; a process-wide fallback log when no world is current.
 Log& currentLog();
-inline void logInfo(std::string_view text) { currentLog().info(text); }
-inline void logWarning(std::string_view text) { currentLog().warning(text); }
-inline void logError(std::string_view text) { currentLog().error(text); }
+inline void logInfo(std::string_view text) {
+    currentLog().info(text);
+}
+inline void logWarning(std::string_view text) {
+    currentLog().warning(text);
+}
+inline void logError(std::string_view text) {
+    currentLog().error(text);
+}
 
 }  // namespace corvel

@@ -17,6 +17,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<StoreBackend> makeMemoryBackend() { return std::make_unique<MemoryBackend>(); }
+std::unique_ptr<StoreBackend> makeMemoryBackend() {
+    return std::make_unique<MemoryBackend>();
+}
 
 }  // namespace corvel

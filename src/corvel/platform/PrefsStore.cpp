@@ -67,7 +67,9 @@ const std::string* PrefsStore::findString(const std::string& key) const {
     return find<std::string>(entries_, key);
 }
 
-bool PrefsStore::HasKey(const std::string& key) const { return entries_.contains(key); }
+bool PrefsStore::HasKey(const std::string& key) const {
+    return entries_.contains(key);
+}
 
 void PrefsStore::DeleteKey(const std::string& key) {
     // The backend holds what the map holds, so a missing key has nothing to delete there.

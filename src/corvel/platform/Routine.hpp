@@ -71,11 +71,17 @@ struct WaitAwaiter {
 };
 
 // Resumes in the next frame.
-inline WaitAwaiter nextFrame() { return {RoutineWait::Frame, 0}; }
+inline WaitAwaiter nextFrame() {
+    return {RoutineWait::Frame, 0};
+}
 // Resumes in the first later frame at which this much scaled time has passed.
-inline WaitAwaiter waitSeconds(double seconds) { return {RoutineWait::ScaledSeconds, seconds}; }
+inline WaitAwaiter waitSeconds(double seconds) {
+    return {RoutineWait::ScaledSeconds, seconds};
+}
 // The same in real time, which runs on under a time scale of 0.
-inline WaitAwaiter waitRealSeconds(double seconds) { return {RoutineWait::RealSeconds, seconds}; }
+inline WaitAwaiter waitRealSeconds(double seconds) {
+    return {RoutineWait::RealSeconds, seconds};
+}
 
 // Identifies a started routine so it can be stopped early; 0 is no routine.
 struct RoutineHandle {

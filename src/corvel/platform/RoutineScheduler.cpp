@@ -39,7 +39,9 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) 
     task->scheduler->suspend(*task, h, kind, seconds);
 }
 
-RoutineScheduler::~RoutineScheduler() { tasks_.clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    tasks_.clear();
+}
 
 RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
     auto handle = routine.handle();
@@ -59,8 +61,8 @@ RoutineHandle RoutineScheduler::start(Component* owner, Routine routine) {
     return result;
 }
 
-void RoutineScheduler::suspend(RoutineTask& task, std::coroutine_handle<> waiting,
-                               RoutineWait kind, double seconds) {
+void RoutineScheduler::suspend(RoutineTask& task, std::coroutine_handle<> waiting, RoutineWait kind,
+                               double seconds) {
     task.waiting = waiting;
     task.wait = kind;
     task.suspendedFrame = time_.frameCount;
@@ -77,9 +79,12 @@ bool RoutineScheduler::due(const RoutineTask& task) const {
     // Every wait lasts at least until the next frame, as a zero-second wait does elsewhere.
     if (time_.frameCount <= task.suspendedFrame) return false;
     switch (task.wait) {
-        case RoutineWait::Frame: return true;
-        case RoutineWait::ScaledSeconds: return time_.time >= task.wakeTime;
-        case RoutineWait::RealSeconds: return time_.unscaledTime >= task.wakeTime;
+        case RoutineWait::Frame:
+            return true;
+        case RoutineWait::ScaledSeconds:
+            return time_.time >= task.wakeTime;
+        case RoutineWait::RealSeconds:
+            return time_.unscaledTime >= task.wakeTime;
     }
     return false;
 }

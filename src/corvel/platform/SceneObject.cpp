@@ -60,8 +60,7 @@ Component* SceneObject::findComponent(std::string_view typeName) const {
     return nullptr;
 }
 
-Component& SceneObject::addComponent(std::unique_ptr<Component> component,
-                                     const ObjectType* type) {
+Component& SceneObject::addComponent(std::unique_ptr<Component> component, const ObjectType* type) {
     component->object_ = this;
     if (type) component->type_ = type;
     Component& ref = *component;

@@ -72,9 +72,7 @@ public:
         writer_.join();
     }
 
-    std::vector<std::pair<std::string, PrefValue>> loadAll() override {
-        return std::move(loaded_);
-    }
+    std::vector<std::pair<std::string, PrefValue>> loadAll() override { return std::move(loaded_); }
 
     void set(const std::string& key, const PrefValue& value) override {
         current_.ops.insert_or_assign(key, value);
@@ -145,9 +143,12 @@ private:
         const int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_ROW) return sqlite3_column_int64(stmt.get(), 0);
         switch (rc & 0xff) {
-            case SQLITE_NOTADB: failOpen("it is not a SQLite database");
-            case SQLITE_BUSY: failOpen("it is locked by another process");
-            default: failOpen(dbError());
+            case SQLITE_NOTADB:
+                failOpen("it is not a SQLite database");
+            case SQLITE_BUSY:
+                failOpen("it is locked by another process");
+            default:
+                failOpen(dbError());
         }
     }
 
@@ -194,8 +195,8 @@ private:
 
         Stmt mode = prepare("PRAGMA journal_mode=WAL");
         if (sqlite3_step(mode.get()) != SQLITE_ROW ||
-            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)),
-                        "wal") != 0) {
+            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)), "wal") !=
+                0) {
             failOpen("cannot switch to write-ahead logging: " + dbError());
         }
         mode.reset();
@@ -322,8 +323,8 @@ private:
             } else if (!failing_) {
                 // Reported once per failing spell, not once per frame.
                 failing_ = true;
-                error = "store \"" + name_ + "\": cannot save changes (kept for retry): " +
-                        dbError();
+                error =
+                    "store \"" + name_ + "\": cannot save changes (kept for retry): " + dbError();
             }
 
             lock.lock();
@@ -340,9 +341,8 @@ private:
 
     void checkpoint() {
         walPages_ = 0;
-        const int rc =
-            sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                      nullptr);
+        const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                                 nullptr, nullptr);
         if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
             std::lock_guard lock(mutex_);
             errors_.push_back("store \"" + name_ + "\": checkpoint failed: " + dbError());
@@ -361,7 +361,7 @@ private:
     std::condition_variable wake_;  // the writer: frames queued, or stopping
     std::condition_variable done_;  // flush: a commit finished
     std::vector<Batch> queue_;
-    std::uint64_t handedOn_ = 0;  // frames queued so far
+    std::uint64_t handedOn_ = 0;   // frames queued so far
     std::uint64_t processed_ = 0;  // frames the writer has committed (or failed to)
     bool stopping_ = false;
     std::vector<std::string> errors_;

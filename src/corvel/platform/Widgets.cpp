@@ -20,7 +20,9 @@ void Scrollbar::setValue(float newValue) {
     onValueChanged.Invoke(value);
 }
 
-void Scrollbar::setSize(float newSize) { size = std::clamp(newSize, 0.0f, 1.0f); }
+void Scrollbar::setSize(float newSize) {
+    size = std::clamp(newSize, 0.0f, 1.0f);
+}
 
 void Toggle::setIsOn(bool on) {
     if (on == isOn) return;

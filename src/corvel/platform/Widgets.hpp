@@ -27,7 +27,7 @@ BOOST_DESCRIBE_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, 
                     MiddleRight, LowerLeft, LowerCenter, LowerRight)
 
 class Text : public Component {
-  public:
+public:
     std::string text;
     Color color{0.2f, 0.2f, 0.2f, 1};
     int fontSize = 14;
@@ -37,7 +37,7 @@ class Text : public Component {
 };
 
 class Image : public Component {
-  public:
+public:
     Ref<Sprite> sprite;
     Ref<Sprite> overrideSprite;
     Color color;
@@ -50,7 +50,7 @@ class Image : public Component {
 };
 
 class Slider : public Component {
-  public:
+public:
     float minValue = 0;
     float maxValue = 1;
     float value = 0;
@@ -63,7 +63,7 @@ class Slider : public Component {
 };
 
 class Scrollbar : public Component {
-  public:
+public:
     float value = 0;
     float size = 0.2f;
     HookEvent<float> onValueChanged;
@@ -76,7 +76,7 @@ class Scrollbar : public Component {
 };
 
 class Toggle : public Component {
-  public:
+public:
     bool isOn = true;
     HookEvent<bool> onValueChanged;
 
@@ -87,7 +87,7 @@ class Toggle : public Component {
 };
 
 class Button : public Component {
-  public:
+public:
     bool interactable = true;
     mEvent onClick;
 
@@ -98,7 +98,7 @@ class Button : public Component {
 };
 
 class InputField : public Component {
-  public:
+public:
     std::string text;
     HookEvent<std::string> onValueChanged;
 

@@ -71,9 +71,13 @@ void remapTree(SceneObject& copy, RefVisitor& remapper) {
 }
 }  // namespace
 
-Log& currentLog() { return currentWorld ? currentWorld->log() : fallbackLog(); }
+Log& currentLog() {
+    return currentWorld ? currentWorld->log() : fallbackLog();
+}
 
-PrefsStore& currentStore() { return World::current().store(); }
+PrefsStore& currentStore() {
+    return World::current().store();
+}
 
 World::World(WorldOptions options)
     : previous_(currentWorld),
@@ -89,8 +93,12 @@ World::~World() {
     currentWorld = previous_;
 }
 
-World& World::current() { return *currentWorld; }
-World* World::currentOrNull() { return currentWorld; }
+World& World::current() {
+    return *currentWorld;
+}
+World* World::currentOrNull() {
+    return currentWorld;
+}
 
 void World::frame(float realDelta) {
     inFrame_ = true;
@@ -183,7 +191,9 @@ void World::wake(SceneObject& object) {
     for (std::size_t i = 0; i < object.children_.size(); ++i) wake(*object.children_[i]);
 }
 
-void World::activate(SceneObject& object) { wake(object); }
+void World::activate(SceneObject& object) {
+    wake(object);
+}
 
 void World::deactivate(SceneObject& object) {
     if (!object.activeInHierarchy_) return;

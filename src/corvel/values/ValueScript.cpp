@@ -23,7 +23,9 @@ void ValueScript::start() {
     }
 }
 
-void ValueScript::onDestroy() { saveValue(); }
+void ValueScript::onDestroy() {
+    saveValue();
+}
 
 void ValueScript::limitValue() {
     // Two independent steps: with min above max both hooks fire.
@@ -93,19 +95,26 @@ void ValueScript::loadValue() {
         setValueRandom();
 }
 
-void ValueScript::saveValue() { SecureKeystash::SetFloat(identifier, value); }
+void ValueScript::saveValue() {
+    SecureKeystash::SetFloat(identifier, value);
+}
 
 void ValueScript::saveMinMax() {
     const std::string minKey = identifier + "_min";
     const std::string maxKey = identifier + "_max";
     const float storedMin = SecureKeystash::GetFloat(minKey);
     const float storedMax = SecureKeystash::GetFloat(maxKey);
-    if (!SecureKeystash::HasKey(minKey) || value < storedMin) SecureKeystash::SetFloat(minKey, value);
+    if (!SecureKeystash::HasKey(minKey) || value < storedMin)
+        SecureKeystash::SetFloat(minKey, value);
     if (value > storedMax) SecureKeystash::SetFloat(maxKey, value);
 }
 
-float ValueScript::getMinValue() { return SecureKeystash::GetFloat(identifier + "_min"); }
+float ValueScript::getMinValue() {
+    return SecureKeystash::GetFloat(identifier + "_min");
+}
 
-float ValueScript::getMaxValue() { return SecureKeystash::GetFloat(identifier + "_max"); }
+float ValueScript::getMaxValue() {
+    return SecureKeystash::GetFloat(identifier + "_max");
+}
 
 }  // namespace corvel

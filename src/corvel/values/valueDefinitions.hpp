@@ -47,11 +47,11 @@ public:
         mayor_avatar,
     };
     BOOST_DESCRIBE_NESTED_ENUM(values, name, surname, gender, country, years, army, people,
-                               religion, money, authority, intelligence, charisma, luck,
-                               creativity, look, health, marriage, married, adready, gamesPlayed,
-                               showResult, moneyCredit, war, enemyArmy, playerLevel, admobVideo,
-                               admobBanner, mayor_year, mayor_people, mayor_party, mayor_police,
-                               mayor_money, mayor_level, mayor_avatar)
+                               religion, money, authority, intelligence, charisma, luck, creativity,
+                               look, health, marriage, married, adready, gamesPlayed, showResult,
+                               moneyCredit, war, enemyArmy, playerLevel, admobVideo, admobBanner,
+                               mayor_year, mayor_people, mayor_party, mayor_police, mayor_money,
+                               mayor_level, mayor_avatar)
     BOOST_DESCRIBE_CLASS(valueDefinitions, (), (), (), ())
 };
 

@@ -15,7 +15,9 @@ void valueManager::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void valueManager::registerValueScript(ValueScript* vs) { values.emplace_back(vs); }
+void valueManager::registerValueScript(ValueScript* vs) {
+    values.emplace_back(vs);
+}
 
 ValueScript* valueManager::getFirstFittingValue(valueDefinitions::values v) const {
     for (const auto& ref : values)
