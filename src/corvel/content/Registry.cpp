@@ -21,6 +21,9 @@ const Registry& builtinRegistry() {
         Registry r;
         registerPlatformTypes(r);
         registerValuesTypes(r);
+        registerFlowTypes(r);
+        registerStoryTypes(r);
+        registerTextTypes(r);
         return r;
     }();
     return registry;

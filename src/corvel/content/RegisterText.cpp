@@ -1,0 +1,9 @@
+#include "corvel/content/TypeBuilder.hpp"
+
+namespace corvel {
+
+void registerTextTypes(Registry& registry) {
+    (void)registry;
+}
+
+}  // namespace corvel
