@@ -200,5 +200,82 @@ TEST(NumberTextTest, TextReadsBackAsTheNearestValueToItsDigits) {
     }
 }
 
+TEST(NumberTextTest, FormatsWithAPattern) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        const char* pattern;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Rounding at the last decimal place, halves away from zero on both sides.
+        {2.5, "0", "3"},
+        {-2.5, "0", "-3"},
+        {3.5, "0", "4"},
+        {2.4999, "0", "2"},
+        {0.125, "0.00", "0.13"},
+        {-9.995, "0.00", "-10.00"},
+        {999.995, "#,##0.00", "1,000.00"},
+        // From the decimal the number was written as, a float as the float it is.
+        {2.675, "0.00", "2.68"},
+        {static_cast<double>(2.675f), "0.00", "2.68"},
+        {static_cast<double>(1.005f), "0.00", "1.01"},
+        {static_cast<double>(0.1f), "0.0000000000", "0.1000000000"},
+        // No minus sign for what rounds to zero.
+        {-0.0, "0", "0"},
+        {-0.4, "0", "0"},
+        {-0.004, "0.00", "0.00"},
+        {-0.005, "0.00", "-0.01"},
+        {-0.4, "#", ""},
+        // Optional places.
+        {2.5, "0.##", "2.5"},
+        {2.0, "0.##", "2"},
+        {2.999, "0.##", "3"},
+        {1.0, "0.0#", "1.0"},
+        {1.2, "0.0#", "1.2"},
+        {1.2, "0.00", "1.20"},
+        {1.234, "0.0#", "1.23"},
+        {0.0, "#", ""},
+        {7.0, "#", "7"},
+        {0.5, "#.##", ".5"},
+        {-0.25, "#.#", "-.3"},
+        {1.5, "00.00", "01.50"},
+        {12345.0, "00", "12345"},
+        {12.5, ".00", "12.50"},
+        // Grouping in threes wherever the comma stands; a comma elsewhere is a character.
+        {12.0, "#,##0", "12"},
+        {1234567.0, "#,##0", "1,234,567"},
+        {1234567.0, "#,#", "1,234,567"},
+        {-1234567.891, "#,##0.00", "-1,234,567.89"},
+        {5.0, "0,", "5,"},
+        {1e21, "#,##0", "1,000,000,000,000,000,000,000"},
+        {1e30, "0", "1000000000000000000000000000000"},
+        // Other characters in place, the sign right before the number.
+        {1234.5, "$#,##0.00", "$1,234.50"},
+        {-5.0, "$#,##0.00", "$-5.00"},
+        {50.0, "0 %", "50 %"},
+        {-5.0, "0 %", "-5 %"},
+        {0.5, "0 %", "1 %"},
+        {5551234567.0, "(###) ###-####", "(555) 123-4567"},
+        {5.0, "abc", "abc"},
+        // Not numbers; the empty pattern.
+        {std::nan(""), "0.00", "NaN"},
+        {inf, "#,##0", "Infinity"},
+        {-inf, "0", "-Infinity"},
+        {1.5, "", "1.5"},
+        {-0.0, "", "0"},
+        {12345678.0, "", "1.234568E+07"},
+        {static_cast<double>(0.1f), "", "0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " for " + doubleText(c.value));
+        EXPECT_EQ(formatNumber(c.value, c.pattern), c.text);
+    }
+    // The largest double in full: 309 digits, the first of them 1.
+    const std::string largest = formatNumber(std::numeric_limits<double>::max(), "0");
+    EXPECT_EQ(largest.size(), 309u);
+    EXPECT_EQ(largest.substr(0, 6), "179769");
+}
+
 }  // namespace
 }  // namespace corvel

@@ -51,6 +51,72 @@ std::optional<T> parseFloating(std::string_view text) {
     return negative ? -*magnitude : *magnitude;
 }
 
+// The shortest decimal digits that read back as the value: a nonnegative finite value is
+// 0.d1d2... scaled so that d1 stands at the place 10^exponent.
+struct DecimalDigits {
+    std::string digits;  // "0" for zero, otherwise no leading zero
+    int exponent = 0;
+};
+
+DecimalDigits shortestDigits(double magnitude) {
+    char buffer[64];
+    std::to_chars_result written;
+    // A value that is exactly a float is read as that float, which is how it was written.
+    if (magnitude <= std::numeric_limits<float>::max() &&
+        static_cast<double>(static_cast<float>(magnitude)) == magnitude) {
+        written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(magnitude),
+                                std::chars_format::scientific);
+    } else {
+        written =
+            std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    }
+    const std::string_view text(buffer, written.ptr);
+    const auto e = text.find('e');
+    DecimalDigits out;
+    for (const char c : text.substr(0, e))
+        if (c != '.') out.digits += c;
+    std::string_view exponent = text.substr(e + 1);
+    const bool negative = exponent.front() == '-';
+    exponent.remove_prefix(1);  // to_chars always writes the exponent's sign
+    std::from_chars(exponent.data(), exponent.data() + exponent.size(), out.exponent);
+    if (negative) out.exponent = -out.exponent;
+    return out;
+}
+
+// The value times 10^places, rounded half away from zero: digits without leading zeros, ""
+// for zero.
+std::string scaledDigits(const DecimalDigits& d, int places) {
+    const long long kept = static_cast<long long>(d.exponent) + places + 1;
+    const auto size = static_cast<long long>(d.digits.size());
+    std::string n;
+    if (kept <= 0) {
+        // Only the first digit can reach half of the last place.
+        if (kept == 0 && d.digits.front() >= '5') n = "1";
+    } else if (kept >= size) {
+        n = d.digits + std::string(static_cast<std::size_t>(kept - size), '0');
+    } else {
+        n = d.digits.substr(0, static_cast<std::size_t>(kept));
+        if (d.digits[static_cast<std::size_t>(kept)] >= '5') {
+            std::size_t i = n.size();
+            while (i > 0 && n[i - 1] == '9') n[--i] = '0';
+            if (i == 0)
+                n.insert(n.begin(), '1');
+            else
+                ++n[i - 1];
+        }
+    }
+    n.erase(0, std::min(n.find_first_not_of('0'), n.size()));
+    return n;
+}
+
+bool isPlaceholder(char c) {
+    return c == '0' || c == '#';
+}
+
+std::size_t countPlaceholders(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), isPlaceholder));
+}
+
 }  // namespace
 
 std::string int32Text(std::int32_t value) {
@@ -102,6 +168,95 @@ std::optional<float> parseFloat(std::string_view text) {
 
 std::optional<double> parseDouble(std::string_view text) {
     return parseFloating<double>(text);
+}
+
+std::string formatNumber(double value, std::string_view pattern) {
+    if (!std::isfinite(value)) return generalText(value, 7);
+    if (pattern.empty()) return value == 0 ? "0" : generalText(value, 7);
+
+    const std::size_t dot = pattern.find('.');
+    const std::string_view intPart = pattern.substr(0, dot);
+    const std::string_view fracPart =
+        dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1);
+    const std::size_t intPlaces = countPlaceholders(intPart);
+    const std::size_t fracPlaces = countPlaceholders(fracPart);
+    const std::size_t firstInt = intPart.find_first_of("0#");
+    const std::size_t lastInt = intPart.find_last_of("0#");
+    const std::size_t firstIntZero = intPart.find('0');
+    const std::size_t minInt = firstIntZero == std::string_view::npos
+                                   ? 0
+                                   : countPlaceholders(intPart.substr(firstIntZero));
+    const std::size_t lastFracZero = fracPart.find_last_of('0');
+    const std::size_t minFrac = lastFracZero == std::string_view::npos
+                                    ? 0
+                                    : countPlaceholders(fracPart.substr(0, lastFracZero + 1));
+    auto isGroupingComma = [&](std::size_t i) {
+        return intPart[i] == ',' && firstInt != std::string_view::npos && i > firstInt &&
+               i < lastInt;
+    };
+    bool grouping = false;
+    for (std::size_t i = 0; i < intPart.size(); ++i) grouping = grouping || isGroupingComma(i);
+
+    const std::string scaled =
+        scaledDigits(shortestDigits(std::fabs(value)), static_cast<int>(fracPlaces));
+    const bool negative = std::signbit(value) && !scaled.empty();
+    std::string intDigits;
+    std::string fracDigits;
+    if (scaled.size() > fracPlaces) {
+        intDigits = scaled.substr(0, scaled.size() - fracPlaces);
+        fracDigits = scaled.substr(scaled.size() - fracPlaces);
+    } else {
+        fracDigits = std::string(fracPlaces - scaled.size(), '0') + scaled;
+    }
+    while (fracDigits.size() > minFrac && fracDigits.back() == '0') fracDigits.pop_back();
+    if (intDigits.size() < minInt) intDigits.insert(0, minInt - intDigits.size(), '0');
+    const std::size_t shown = intDigits.size();
+
+    std::string out;
+    bool signPending = negative;
+    auto startNumber = [&] {
+        if (signPending) out += '-';
+        signPending = false;
+    };
+    // Integer digits by place, counted from the units (0).
+    auto emitDigit = [&](std::size_t place) {
+        startNumber();
+        out += intDigits[shown - 1 - place];
+        if (grouping && place > 0 && place % 3 == 0) out += ',';
+    };
+    auto emitFrom = [&](std::size_t place) {
+        for (std::size_t p = shown; p > place; --p) emitDigit(p - 1);
+    };
+
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < intPart.size(); ++i) {
+        if (isPlaceholder(intPart[i])) {
+            const std::size_t place = intPlaces - 1 - k;
+            // The first placeholder also takes the digits the pattern has no place for.
+            if (k == 0)
+                emitFrom(place);
+            else if (place < shown)
+                emitDigit(place);
+            ++k;
+        } else if (!isGroupingComma(i)) {
+            out += intPart[i];
+        }
+    }
+    if (dot != std::string_view::npos) {
+        if (intPlaces == 0) emitFrom(0);
+        if (!fracDigits.empty()) {
+            startNumber();
+            out += '.';
+        }
+        k = 0;
+        for (const char c : fracPart) {
+            if (!isPlaceholder(c))
+                out += c;
+            else if (k++ < fracDigits.size())
+                out += fracDigits[k - 1];
+        }
+    }
+    return out;
 }
 
 }  // namespace corvel

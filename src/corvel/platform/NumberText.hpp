@@ -21,6 +21,22 @@ std::string floatText(float value);
 // generalText with 15 digits.
 std::string doubleText(double value);
 
+// A number written with a pattern:
+// - `0` a digit always shown, `#` a digit shown only when significant; the integer digits are
+//   aligned on the last integer placeholder and the first one takes any further digits, so
+//   "#" for 0 gives "" and "#.##" for 0.5 gives ".5": a pattern that must show a zero needs
+//   a `0` in the units place. In the decimals, every place up to the last `0` is shown.
+// - `.` the decimal point (the first one), shown only when a decimal digit follows it.
+// - `,` between two integer placeholders: digit grouping in threes, wherever it stands.
+// - Any other character, `%` included (no scaling), is copied as written, in place.
+// The value is rounded to the pattern's last decimal place, halves away from zero, from its
+// shortest decimal form (of the float it is, when it is exactly a float), so 2.675f with
+// "0.00" gives "2.68". A minus sign goes right before the number's first digit or point
+// ("$-5.00", "-5 %"), and only when a nonzero digit is shown: never "-0". NaN and the
+// infinities give "NaN", "Infinity" and "-Infinity" whatever the pattern. An empty pattern
+// gives generalText with 7 digits (a float's default form), a negative zero as "0".
+std::string formatNumber(double value, std::string_view pattern);
+
 // The parsers take what the writers above give and a little more: surrounding ASCII white
 // space and a leading '+'. A number is digits with an optional '.' (".5" and "5." too) and an
 // optional exponent ('e' or 'E', optional sign, digits); "NaN" (unsigned), "Infinity",

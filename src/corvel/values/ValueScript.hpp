@@ -109,19 +109,34 @@ public:
     float getMinValue();
     float getMaxValue();
 
+    // The display side. Bar and slider show uiValue / limits.max, the text uiValue.
+    void actualizeUI(float uiValue);
+    void actualizePreviewElements();
+    void actualizeIconsBaseOnValue();
+    // Reports icon lists that do not fit together or do not ascend from 0.
+    void testActualizeIconsBaseOnValue();
+    // A change that the answer under consideration would make; a second one within the same
+    // answer makes the preview uncertain.
+    void setPreviewValues(float valueChange, bool randomIndependant);
+    void clearPreviewValues();
+
     void awake() override;
     void start() override;
+    void update() override;
     void onDestroy() override;
 
     BOOST_DESCRIBE_CLASS(ValueScript, (),
                          (valueType, identifier, value, debugValueChanges, UserInterface,
                           nextValueChange, oldValueForIcon, limits, keepValue, events, addValue,
                           setValue, multiplyValue, setValueRandom, newGameStart, limitValue,
-                          loadValue, saveValue, saveMinMax, getMinValue, getMaxValue),
+                          loadValue, saveValue, saveMinMax, getMinValue, getMaxValue, actualizeUI,
+                          actualizePreviewElements, actualizeIconsBaseOnValue,
+                          testActualizeIconsBaseOnValue, clearPreviewValues),
                          (), ())
 
 private:
     std::string valueTypeName() const { return std::string(valueName(valueType)); }
+    bool reportedMissingPreviewLook_ = false;
 };
 
 }  // namespace corvel
