@@ -1,6 +1,7 @@
 #include "corvel/platform/World.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "corvel/platform/TypeInfo.hpp"
@@ -9,6 +10,7 @@ namespace corvel {
 
 namespace {
 thread_local World* currentWorld = nullptr;
+std::atomic<std::uint64_t> nextWorldId{0};
 
 Log& fallbackLog() {
     static thread_local Log log = [] {
@@ -81,6 +83,7 @@ PrefsStore& currentStore() {
 
 World::World(WorldOptions options)
     : previous_(currentWorld),
+      id_(nextWorldId.fetch_add(1) + 1),
       random_(options.seed),
       store_(options.store ? std::move(options.store)
                            : std::make_shared<PrefsStore>(makeMemoryBackend())),

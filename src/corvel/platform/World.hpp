@@ -45,6 +45,9 @@ public:
 
     static World& current();
     static World* currentOrNull();
+    // Distinct for every world of the process, so state kept beside a world (not in it) can
+    // tell a relaunched world from the one before, even at the same address.
+    std::uint64_t id() const { return id_; }
 
     Log& log() { return log_; }
     Time& time() { return time_; }
@@ -101,6 +104,7 @@ private:
     void unloadScene();
 
     World* previous_;
+    std::uint64_t id_;
     Log log_;
     Time time_;
     Input input_;

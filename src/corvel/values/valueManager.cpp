@@ -1,13 +1,59 @@
 #include "corvel/values/valueManager.hpp"
 
+#include <boost/describe/enum.hpp>
+#include <boost/describe/enum_to_string.hpp>
+#include <boost/mp11/algorithm.hpp>
+#include <string>
+
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/Math.hpp"
+#include "corvel/platform/NumberText.hpp"
+#include "corvel/platform/SceneObject.hpp"
+#include "corvel/story/GameDictionary.hpp"
+#include "corvel/text/InfoDisplay.hpp"
 #include "corvel/values/ValueScript.hpp"
 
 namespace corvel {
 
 thread_local valueManager* valueManager::instance = nullptr;
 
+namespace {
+
+using Condition = EventScript::condition;
+using ConditionType = EventScript::E_ConditionType;
+using CompareType = EventScript::E_ConditionCompareType;
+using ItemCompareType = EventScript::E_ItemCompareType;
+
+// A member's name, or its number when it has none.
+template <class E>
+std::string memberName(E value) {
+    const char* name = boost::describe::enum_to_string(value, nullptr);
+    return name ? name : std::to_string(static_cast<int>(value));
+}
+
+std::string valueTypeText(valueDefinitions::values v) {
+    return std::string(valueName(v));
+}
+
+// How many of the item the player holds. Until there is an inventory, none.
+int heldItemCount(const InventoryItem* item) {
+    (void)item;
+    return 0;
+}
+
+// Entries without a display in the scene are skipped.
+void showChange(const ValueScript& vs, float number) {
+    if (!vs.UserInterface.showActualization || !InfoDisplay::instance) return;
+    InfoDisplay::instance->addDisplay(vs.UserInterface.miniatureSprite.get(), number);
+}
+
+}  // namespace
+
 void valueManager::awake() {
-    if (!instance) instance = this;
+    if (instance)
+        logError("Multiple value managers, this is error prone.");
+    else
+        instance = this;
     awaked = true;
 }
 
@@ -23,6 +69,181 @@ ValueScript* valueManager::getFirstFittingValue(valueDefinitions::values v) cons
     for (const auto& ref : values)
         if (ValueScript* vs = ref.get(); vs && vs->valueType == v) return vs;
     return nullptr;
+}
+
+void valueManager::changeValue(valueDefinitions::values type, float valueAdd) {
+    bool found = false;
+    // By index: a hook fired by a change may register further values.
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ValueScript* vs = values[i].get();
+        if (!vs || vs->valueType != type) continue;
+        if (found) logWarning("Multiple values of the same type detected: " + valueTypeText(type));
+        found = true;
+        vs->addValue(valueAdd);
+        // The requested change, not the one left after clamping.
+        showChange(*vs, valueAdd);
+    }
+    if (!found) logWarning("Missing value type: " + valueTypeText(type));
+}
+
+void valueManager::addValue(valueDefinitions::values type, float valueAdd) {
+    changeValue(type, valueAdd);
+}
+
+void valueManager::setValue(valueDefinitions::values type, float valueToSet) {
+    bool found = false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ValueScript* vs = values[i].get();
+        if (!vs || vs->valueType != type) continue;
+        if (found) logWarning("Multiple values of the same type detected: " + valueTypeText(type));
+        found = true;
+        const float old = vs->value;
+        vs->setValue(valueToSet);
+        showChange(*vs, vs->value - old);
+    }
+    if (!found) logWarning("Missing value type: " + valueTypeText(type));
+}
+
+void valueManager::setRandomValues() {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (ValueScript* vs = values[i].get(); vs && !vs->keepValue) vs->setValueRandom();
+}
+
+void valueManager::saveAllMinMaxValues() {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (ValueScript* vs = values[i].get()) vs->saveMinMax();
+}
+
+bool valueManager::getConditionMet(const Condition& cond, bool showDebug) const {
+    // The first value of the type decides, except where a case breaks out of the switch:
+    // those pass the decision on to the next value of the same type.
+    for (const auto& ref : values) {
+        const ValueScript* left = ref.get();
+        if (!left || left->valueType != cond.value) continue;
+        switch (cond.type) {
+            case ConditionType::standard: {
+                const bool met = cond.valueMin <= left->value && left->value <= cond.valueMax;
+                if (showDebug) {
+                    logInfo(std::string(met ? "True: " : "False: ") + floatText(cond.valueMin) +
+                            " " + floatText(left->value) + " " + floatText(cond.valueMax));
+                    logInfo(left->gameObject().name);
+                }
+                return met;
+            }
+            case ConditionType::compareValues: {
+                const ValueScript* right = getFirstFittingValue(cond.rValue);
+                if (!right) {
+                    if (showDebug)
+                        logError("The value '" + valueTypeText(cond.rValue) + "' is null.");
+                    return false;
+                }
+                const float l = left->value;
+                const float r = right->value;
+                switch (cond.compareType) {
+                    case CompareType::greaterThan:
+                        return l > r;
+                    case CompareType::greaterThanOrEqual:
+                        return l >= r;
+                    case CompareType::equals:
+                        return l == r;
+                    case CompareType::equalsAsInt:
+                        return roundToEven(l) == roundToEven(r);
+                    case CompareType::lessThan:
+                        return l < r;
+                    case CompareType::lessThanOrEqual:
+                        return l <= r;
+                }
+                break;
+            }
+            case ConditionType::items: {
+                const int held = heldItemCount(cond.item.get());
+                switch (cond.itemCompareType) {
+                    case ItemCompareType::greaterThan:
+                        return held > cond.itemCmpValue;
+                    case ItemCompareType::equals:
+                        return held == cond.itemCmpValue;
+                    case ItemCompareType::lessThan:
+                        return held < cond.itemCmpValue;
+                }
+                break;
+            }
+            case ConditionType::dictionaryEquals:
+                return GameDictionary::EqualsValue(cond.gamedictionary_key,
+                                                   cond.gamedictionary_comparer);
+            default:
+                logError("The evaluation type '" + memberName(cond.type) +
+                         "' for the condition is not implemented yet.");
+                break;
+        }
+    }
+    return false;
+}
+
+bool valueManager::AreConditinsForResultMet(const std::vector<Condition>& cond) const {
+    for (const Condition& c : cond)
+        if (!getConditionMet(c, false)) return false;
+    return true;
+}
+
+void valueManager::testForDuplicatesAndMissingValues() {
+    if (!awaked) {
+        logWarning(
+            "Test for duplicates and missing value types is only possible if lumen is in play "
+            "mode.");
+        return;
+    }
+
+    int collisions = 0;
+    for (const auto& ref : values) {
+        const ValueScript* vs = ref.get();
+        if (!vs) continue;
+        int sameType = 0;
+        for (const auto& other : values)
+            if (other && other->valueType == vs->valueType) ++sameType;
+        if (sameType > 1) {
+            logError("Multible valueScripts with the type '" + valueTypeText(vs->valueType) +
+                     "' detected. Detection on scenenode '" + vs->gameObject().name + "'.");
+            ++collisions;
+        }
+    }
+    if (collisions == 0)
+        logInfo("No duplicate value types within the value scripts detected.");
+    else
+        logInfo(std::to_string(collisions) +
+                " collisions for value types within the value scripts detected.");
+
+    int missing = 0;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<valueDefinitions::values>>(
+        [&](auto D) {
+            const std::string name = D.name;
+            int assigned = 0;
+            for (const auto& ref : values)
+                if (ref && valueTypeText(ref->valueType) == name) ++assigned;
+            if (assigned == 0) {
+                logWarning("Value type '" + name + "' is not assigned to any 'valueScript'.");
+                ++missing;
+            } else if (assigned > 1) {
+                logError("Value type '" + name + "' is not assigned to " +
+                         std::to_string(assigned) + " 'valueScript'.");
+            }
+        });
+    if (missing == 0)
+        logInfo("All value types are linked to value scripts.");
+    else
+        logWarning(std::to_string(missing) + " value types are not linked to value scripts.");
+}
+
+void valueManager::setPreview(valueDefinitions::values type, float valueChange,
+                              bool randomIndependant) {
+    if (ValueScript* vs = getFirstFittingValue(type))
+        vs->setPreviewValues(valueChange, randomIndependant);
+    else
+        logWarning("Missing value type for preview: " + valueTypeText(type));
+}
+
+void valueManager::clearAllPreviews() {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (ValueScript* vs = values[i].get()) vs->clearPreviewValues();
 }
 
 }  // namespace corvel

@@ -3,6 +3,7 @@
 #include <boost/describe.hpp>
 #include <vector>
 
+#include "corvel/cards/EventScript.hpp"
 #include "corvel/platform/Component.hpp"
 #include "corvel/values/valueDefinitions.hpp"
 
@@ -10,7 +11,8 @@ namespace corvel {
 
 class ValueScript;
 
-// The registry of the scene's values, in the order in which they started.
+// The registry of the scene's values, in the order in which they started: where other
+// components change values and evaluate conditions.
 class valueManager : public Component {
 public:
     static thread_local valueManager* instance;
@@ -23,10 +25,35 @@ public:
     // The first registered value of the type, or nullptr.
     ValueScript* getFirstFittingValue(valueDefinitions::values v) const;
 
+    // Adds to every registered value of the type and reports the requested change to the
+    // change display.
+    void changeValue(valueDefinitions::values type, float valueAdd);
+    void addValue(valueDefinitions::values type, float valueAdd);
+    // Sets every registered value of the type; the change display shows the clamped change.
+    void setValue(valueDefinitions::values type, float valueToSet);
+    // A start amount for every value that is not kept across games.
+    void setRandomValues();
+    void saveAllMinMaxValues();
+
+    // The first registered value of cond.value decides; a compare type that is not known,
+    // or a condition type that is not, hands the decision on to the next value of that type.
+    // False when no value decides.
+    bool getConditionMet(const EventScript::condition& cond, bool showDebug) const;
+    // True when every condition holds, checked in order up to the first that does not.
+    bool AreConditinsForResultMet(const std::vector<EventScript::condition>& cond) const;
+    // A configuration report in the log: duplicate and unassigned value types.
+    void testForDuplicatesAndMissingValues();
+
+    void setPreview(valueDefinitions::values type, float valueChange, bool randomIndependant);
+    void clearAllPreviews();
+
     void awake() override;
     void onDestroy() override;
 
-    BOOST_DESCRIBE_CLASS(valueManager, (), (), (), ())
+    BOOST_DESCRIBE_CLASS(valueManager, (),
+                         (setRandomValues, saveAllMinMaxValues, testForDuplicatesAndMissingValues,
+                          clearAllPreviews),
+                         (), ())
 };
 
 }  // namespace corvel
