@@ -1,9 +1,10 @@
 #include "corvel/content/TypeBuilder.hpp"
+#include "corvel/flow/GameStateManager.hpp"
 
 namespace corvel {
 
 void registerFlowTypes(Registry& registry) {
-    (void)registry;
+    addType<GameStateManager>(registry, "GameStateManager");
 }
 
 }  // namespace corvel
