@@ -62,6 +62,10 @@ TEST_P(SceneScript, ProducesTheExpectedOutputAndEntries) {
         options.store = storeFile_.string();
         options.seed = script.seed.value_or(0);
         options.dt = script.dt.value_or(0.02f);
+        if (script.screen) {
+            options.screenWidth = script.screen->first;
+            options.screenHeight = script.screen->second;
+        }
         options.dataDir = fs::temp_directory_path();
         options.output = [&](const std::string& line) { output += line + "\n"; };
         GameSession session(game, options);

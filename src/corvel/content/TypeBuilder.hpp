@@ -5,6 +5,8 @@
 
 #include <boost/describe.hpp>
 #include <boost/mp11/algorithm.hpp>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -34,8 +36,20 @@ P convertArg(const HookArg& arg) {
             return out;
         }
         return P{};
-    } else if constexpr (std::is_arithmetic_v<P>) {
+    } else if constexpr (std::is_floating_point_v<P>) {
         if (const double* d = std::get_if<double>(&v)) return static_cast<P>(*d);
+        if (const bool* b = std::get_if<bool>(&v)) return static_cast<P>(*b ? 1 : 0);
+        return P{};
+    } else if constexpr (std::is_integral_v<P>) {
+        // Content may write any number: outside the range it is held at the ends.
+        if (const double* d = std::get_if<double>(&v)) {
+            if (std::isnan(*d)) return P{};
+            if (*d <= static_cast<double>(std::numeric_limits<P>::min()))
+                return std::numeric_limits<P>::min();
+            if (*d >= static_cast<double>(std::numeric_limits<P>::max()))
+                return std::numeric_limits<P>::max();
+            return static_cast<P>(*d);
+        }
         if (const bool* b = std::get_if<bool>(&v)) return static_cast<P>(*b ? 1 : 0);
         return P{};
     } else if constexpr (std::is_same_v<P, std::string>) {
