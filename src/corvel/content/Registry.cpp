@@ -21,6 +21,7 @@ const Registry& builtinRegistry() {
         Registry r;
         registerPlatformTypes(r);
         registerValuesTypes(r);
+        registerCardsTypes(r);
         registerFlowTypes(r);
         registerStoryTypes(r);
         registerTextTypes(r);

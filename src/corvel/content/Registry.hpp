@@ -29,6 +29,7 @@ const Registry& builtinRegistry();
 // One per layer or module, each in its own file.
 void registerPlatformTypes(Registry& registry);
 void registerValuesTypes(Registry& registry);
+void registerCardsTypes(Registry& registry);
 void registerFlowTypes(Registry& registry);
 void registerStoryTypes(Registry& registry);
 void registerTextTypes(Registry& registry);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <boost/describe.hpp>
+#include <vector>
+
+#include "corvel/platform/Resources.hpp"
+
+namespace corvel {
+
+// One weighted element of the chooser.
+struct propElement {
+    TemplateRef go;
+    float propability = 0;
+};
+BOOST_DESCRIBE_STRUCT(propElement, (), (go, propability))
+
+// Picks one element of a weighted list with a chance proportional to its weight. The deck
+// refills it with its ordinary candidates before each draw.
+class RandomElementWithPropability : public Asset {
+public:
+    // The sum of the weights, recomputed at each draw.
+    float overallPropability = 0;
+    std::vector<propElement> elements;
+
+    void resetElements();
+    void addElement(TemplateRef element, float propability);
+    void calculateOverallPropability();
+    // A draw from the world's random source; an empty list gives an empty reference.
+    TemplateRef getRandomElement();
+    // The element a draw r in [0, overallPropability] lands on: ties go to the earlier
+    // element, and a walk that rounding leaves without a result falls back to the first.
+    TemplateRef elementForDraw(float r) const;
+
+    BOOST_DESCRIBE_CLASS(RandomElementWithPropability, (), (overallPropability, elements), (), ())
+};
+
+}  // namespace corvel

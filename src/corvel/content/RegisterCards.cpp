@@ -1,0 +1,12 @@
+#include "corvel/cards/RandomElementWithPropability.hpp"
+#include "corvel/cards/Swipe.hpp"
+#include "corvel/content/TypeBuilder.hpp"
+
+namespace corvel {
+
+void registerCardsTypes(Registry& registry) {
+    addType<Swipe>(registry, "Swipe");
+    addType<RandomElementWithPropability>(registry, "RandomElementWithPropability");
+}
+
+}  // namespace corvel
