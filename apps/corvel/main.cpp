@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     int status = corvel::kExitOk;
     corvel::addRunCommand(app, status);
     corvel::addStoreCommand(app, status);
+    corvel::addTermsCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

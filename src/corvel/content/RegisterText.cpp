@@ -1,9 +1,14 @@
 #include "corvel/content/TypeBuilder.hpp"
+#include "corvel/text/InfoDisplay.hpp"
+#include "corvel/text/TranslatableContent.hpp"
+#include "corvel/text/TranslationManager.hpp"
 
 namespace corvel {
 
 void registerTextTypes(Registry& registry) {
-    (void)registry;
+    addType<InfoDisplay>(registry, "InfoDisplay");
+    addType<TranslatableContent>(registry, "TranslatableContent");
+    addType<TranslationManager>(registry, "TranslationManager");
 }
 
 }  // namespace corvel

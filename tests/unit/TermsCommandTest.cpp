@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class TermsCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("corvel-terms-cli-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static std::string slurp(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    Result corvel(const std::string& args) const {
+        const std::string command = std::string(CORVEL_BINARY) + " " + args + " >" +
+                                    (dir_ / "out").string() + " 2>" + (dir_ / "err").string();
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir_ / "out"), slurp(dir_ / "err")};
+    }
+
+    fs::path dir_;
+    const std::string tests_ = CORVEL_TEST_DIR;
+};
+
+TEST_F(TermsCommand, WritesTheListOfTheFirstSceneAndSaysWhere) {
+    // The folder does not exist yet: the command makes it.
+    const fs::path data = dir_ / "data" / "nested";
+    const Result r = corvel("terms " + tests_ + "/games/terms --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const fs::path list = data / "Corvel" / "TermList.txt";
+    // Nothing in the scene registers: the list holds its closing line break alone.
+    EXPECT_EQ(slurp(list), "\n");
+    EXPECT_EQ(r.out, "0 terms written to " + list.string() + "\n");
+}
+
+TEST_F(TermsCommand, ASceneWithoutATranslationManagerFailsWithoutWriting) {
+    const fs::path data = dir_ / "data";
+    const Result r = corvel("terms " + tests_ + "/scenes/values/game --data-dir " + data.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "error: the scene 'Main' has no TranslationManager\n");
+    EXPECT_FALSE(fs::exists(data / "Corvel"));
+}
+
+TEST_F(TermsCommand, AListThatCanNotBeWrittenFailsAndNamesTheFile) {
+    // The data folder is a file.
+    const fs::path data = dir_ / "taken";
+    std::ofstream(data) << "x";
+    const Result r = corvel("terms " + tests_ + "/games/terms --data-dir " + data.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(data.string()), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(data), "x");
+}
+
+TEST_F(TermsCommand, ContentThatCanNotLoadAndBadUsageExitWithTwo) {
+    const fs::path game = dir_ / "broken";
+    fs::create_directories(game / "scenes");
+    std::ofstream(game / "game.json") << R"({ "name": "broken", "firstScene": "Main" })";
+    std::ofstream(game / "scenes" / "Main.json") << "{ \"objects\": [ }";
+    const Result broken = corvel("terms " + game.string() + " --data-dir " + dir_.string());
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_EQ(broken.err.rfind("error: scenes/Main.json:1:", 0), 0u) << broken.err;
+    EXPECT_FALSE(fs::exists(dir_ / "Corvel"));
+
+    EXPECT_EQ(corvel("terms " + (dir_ / "no-such-game").string()).status, 2);
+    EXPECT_EQ(corvel("terms").status, 2);
+    EXPECT_EQ(corvel("terms " + tests_ + "/games/terms --bogus").status, 2);
+}
+
+}  // namespace
