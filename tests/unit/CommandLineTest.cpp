@@ -1,46 +1,17 @@
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
+
+#include "CorvelProcess.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using corvel::process::Result;
+using corvel::process::slurp;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-class CommandLine : public testing::Test {
+class CommandLine : public corvel::process::CorvelProcessTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("corvel-cli-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    static std::string slurp(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    Result corvel(const std::string& args) const {
-        const std::string command = std::string(CORVEL_BINARY) + " " + args + " >" +
-                                    (dir_ / "out").string() + " 2>" + (dir_ / "err").string();
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir_ / "out"), slurp(dir_ / "err")};
-    }
-
-    fs::path dir_;
     const std::string values_ = std::string(CORVEL_TEST_DIR) + "/scenes/values";
 };
 

@@ -71,7 +71,8 @@ ValueScript* valueManager::getFirstFittingValue(valueDefinitions::values v) cons
     return nullptr;
 }
 
-void valueManager::changeValue(valueDefinitions::values type, float valueAdd) {
+void valueManager::changeEachOfType(valueDefinitions::values type,
+                                    const std::function<void(ValueScript&)>& change) {
     bool found = false;
     // By index: a hook fired by a change may register further values.
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -79,11 +80,17 @@ void valueManager::changeValue(valueDefinitions::values type, float valueAdd) {
         if (!vs || vs->valueType != type) continue;
         if (found) logWarning("Multiple values of the same type detected: " + valueTypeText(type));
         found = true;
-        vs->addValue(valueAdd);
-        // The requested change, not the one left after clamping.
-        showChange(*vs, valueAdd);
+        change(*vs);
     }
     if (!found) logWarning("Missing value type: " + valueTypeText(type));
+}
+
+void valueManager::changeValue(valueDefinitions::values type, float valueAdd) {
+    changeEachOfType(type, [&](ValueScript& vs) {
+        vs.addValue(valueAdd);
+        // The requested change, not the one left after clamping.
+        showChange(vs, valueAdd);
+    });
 }
 
 void valueManager::addValue(valueDefinitions::values type, float valueAdd) {
@@ -91,17 +98,11 @@ void valueManager::addValue(valueDefinitions::values type, float valueAdd) {
 }
 
 void valueManager::setValue(valueDefinitions::values type, float valueToSet) {
-    bool found = false;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        ValueScript* vs = values[i].get();
-        if (!vs || vs->valueType != type) continue;
-        if (found) logWarning("Multiple values of the same type detected: " + valueTypeText(type));
-        found = true;
-        const float old = vs->value;
-        vs->setValue(valueToSet);
-        showChange(*vs, vs->value - old);
-    }
-    if (!found) logWarning("Missing value type: " + valueTypeText(type));
+    changeEachOfType(type, [&](ValueScript& vs) {
+        const float old = vs.value;
+        vs.setValue(valueToSet);
+        showChange(vs, vs.value - old);
+    });
 }
 
 void valueManager::setRandomValues() {

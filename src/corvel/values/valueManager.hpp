@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/describe.hpp>
+#include <functional>
 #include <vector>
 
 #include "corvel/cards/EventScript.hpp"
@@ -54,6 +55,11 @@ public:
                          (setRandomValues, saveAllMinMaxValues, testForDuplicatesAndMissingValues,
                           clearAllPreviews),
                          (), ())
+
+private:
+    // Walks the values of the type, warning about duplicates and about a missing type.
+    void changeEachOfType(valueDefinitions::values type,
+                          const std::function<void(ValueScript&)>& change);
 };
 
 }  // namespace corvel
