@@ -5,6 +5,7 @@
 #include <string>
 
 #include "corvel/platform/Component.hpp"
+#include "corvel/platform/Widgets.hpp"
 #include "corvel/story/InventoryItem.hpp"
 #include "corvel/values/valueDefinitions.hpp"
 
@@ -50,6 +51,17 @@ public:
                              (type, value, valueMin, valueMax, compareType, rValue, itemCompareType,
                               item, itemCmpValue, gamedictionary_key, gamedictionary_comparer),
                              (), ())
+    };
+
+    // A text target of other components: writing fills the text field when there is one.
+    struct C_Texts {
+        Ref<Text> textField;
+
+        void setText(const std::string& text) const {
+            if (Text* field = textField.get()) field->text = text;
+        }
+
+        BOOST_DESCRIBE_CLASS(C_Texts, (), (textField), (), ())
     };
 
     BOOST_DESCRIBE_CLASS(EventScript, (), (), (), ())
