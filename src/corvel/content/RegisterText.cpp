@@ -1,5 +1,6 @@
 #include "corvel/content/TypeBuilder.hpp"
 #include "corvel/text/InfoDisplay.hpp"
+#include "corvel/text/TextReplacementDisplay.hpp"
 #include "corvel/text/TranslatableContent.hpp"
 #include "corvel/text/TranslationManager.hpp"
 
@@ -7,6 +8,7 @@ namespace corvel {
 
 void registerTextTypes(Registry& registry) {
     addType<InfoDisplay>(registry, "InfoDisplay");
+    addType<TextReplacementDisplay>(registry, "TextReplacementDisplay");
     addType<TranslatableContent>(registry, "TranslatableContent");
     addType<TranslationManager>(registry, "TranslationManager");
 }

@@ -1,0 +1,232 @@
+#include "corvel/text/TextReplacement.hpp"
+
+#include <boost/describe/enum_from_string.hpp>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/NumberText.hpp"
+#include "corvel/story/GameDictionary.hpp"
+#include "corvel/text/TranslationManager.hpp"
+#include "corvel/values/ValueScript.hpp"
+#include "corvel/values/valueDefinitions.hpp"
+#include "corvel/values/valueManager.hpp"
+
+namespace corvel {
+
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+// What the commands of one placeholder have selected so far.
+struct Selection {
+    ValueScript* value = nullptr;
+    std::string pattern;  // empty: the default text form
+    int itemAmount = 0;
+    // Shared by "change" and "result": with both in one body the later one's amount is shown.
+    float previewAmount = 0;
+    bool certain = true;
+    std::string dictionaryText;
+    bool item = false;
+    bool dictionary = false;
+    bool change = false;
+    bool result = false;
+};
+
+// The bodies of the placeholders in order of appearance, as written: each "{" up to the next
+// "}". Like the "." of the pattern \{(.*?)\}, a body never spans a line break, so a "{"
+// whose line ends before a "}" opens nothing.
+std::vector<std::string> placeholderBodies(const std::string& text) {
+    std::vector<std::string> bodies;
+    std::size_t open = text.find('{');
+    while (open != npos) {
+        const std::size_t end = text.find_first_of("}\n", open + 1);
+        if (end == npos) break;
+        if (text[end] == '}') bodies.push_back(text.substr(open + 1, end - open - 1));
+        // Any "{" before a line break fails on that break as well.
+        open = text.find('{', end + 1);
+    }
+    return bodies;
+}
+
+std::string withoutSpaces(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
+
+std::vector<std::string_view> splitCommands(std::string_view body) {
+    std::vector<std::string_view> commands;
+    for (;;) {
+        const std::size_t comma = body.find(',');
+        commands.push_back(body.substr(0, comma));
+        if (comma == npos) return commands;
+        body.remove_prefix(comma + 1);
+    }
+}
+
+// Names only, compared exactly: "Money" and "8" are no value types.
+std::optional<valueDefinitions::values> valueTypeNamed(const std::string& name) {
+    if (name.find('\0') != npos) return std::nullopt;
+    valueDefinitions::values type{};
+    if (!boost::describe::enum_from_string(name.c_str(), type)) return std::nullopt;
+    return type;
+}
+
+std::string floatWithPattern(float number, const std::string& pattern) {
+    return pattern.empty() ? floatText(number) : formatNumber(number, pattern);
+}
+
+std::string intWithPattern(int number, const std::string& pattern) {
+    return pattern.empty() ? int32Text(number) : formatNumber(number, pattern);
+}
+
+// The amount of the item the player holds. The scene has no inventory to ask yet, so none is
+// held, and the warning says why the item was not looked up.
+int heldItemAmount(const std::string& key, const std::string& body) {
+    logWarning("The item '" + key + "' for the place holder {" + body +
+               "} can't be searched because there is no script 'LocalInventory' found in the "
+               "scene.");
+    return 0;
+}
+
+// The sum of the changes that swiping the card on show towards `direction` would make to the
+// value type; clears `certain` when that answer's outcome is random. None, with the warning
+// why, when there is no card to ask: the scene has no deck yet.
+std::optional<float> previewChange(const std::string& direction, valueDefinitions::values type,
+                                   bool& certain, const std::string& body) {
+    (void)type;
+    (void)certain;
+    logWarning("The preview for value '" + direction + "' for the place holder {" + body +
+               "} can't be searched because there is no script 'CardStack' found in the scene.");
+    return std::nullopt;
+}
+
+// Lower limit first, so limits that cross give the lower one.
+float clampToLimits(float amount, const valueLimits& limits) {
+    if (amount < limits.min) return limits.min;
+    if (amount > limits.max) return limits.max;
+    return amount;
+}
+
+void selectValue(const std::string& parameter, const std::string& body, Selection& s) {
+    if (parameter.empty()) {
+        logWarning("The keyword 'value' for the place holder {" + body +
+                   "} is not followed by a selections, e.g. 'value=years'");
+        return;
+    }
+    const std::optional<valueDefinitions::values> type = valueTypeNamed(parameter);
+    if (!type) {
+        logWarning("The value '" + parameter + "' for the place holder {" + body + "} is unknown.");
+        return;
+    }
+    s.value =
+        valueManager::instance ? valueManager::instance->getFirstFittingValue(*type) : nullptr;
+}
+
+void selectItem(const std::string& parameter, const std::string& body, Selection& s) {
+    s.item = true;
+    if (parameter.empty()) {
+        logWarning("The keyword 'item' for the place holder {" + body +
+                   "} is not followed by a selections, e.g. 'item=sword'");
+        return;
+    }
+    s.itemAmount = heldItemAmount(parameter, body);
+}
+
+void selectDictionaryText(const std::string& keyword, const std::string& parameter,
+                          const std::string& body, Selection& s) {
+    s.dictionary = true;
+    if (parameter.empty()) {
+        // No key to look up: an empty text, like an absent key.
+        logWarning("The keyword '" + keyword + "' for the place holder {" + body +
+                   "} is not followed by a selections, e.g. '" + keyword + "=key'");
+        s.dictionaryText.clear();
+        return;
+    }
+    s.dictionaryText = GameDictionary::GetValue(parameter);
+}
+
+void selectPreview(bool result, const std::string& parameter, const std::string& body,
+                   Selection& s) {
+    if (!s.value || parameter.empty()) {
+        logWarning("The keyword 'preview' for the place holder {" + body +
+                   "} is not followed by a selections or no value was defined yet.");
+        return;
+    }
+    const std::optional<float> change =
+        previewChange(parameter, s.value->valueType, s.certain, body);
+    if (!change) return;
+    if (result) {
+        s.previewAmount = clampToLimits(s.value->value + *change, s.value->limits);
+        s.result = true;
+    } else {
+        s.previewAmount = *change;
+        s.change = true;
+    }
+}
+
+void handleCommand(std::string_view command, const std::string& body, Selection& s) {
+    const std::size_t equals = command.find('=');
+    const std::string keyword(command.substr(0, equals));
+    std::string parameter;
+    if (equals != npos) {
+        const std::string_view rest = command.substr(equals + 1);
+        parameter = rest.substr(0, rest.find('='));  // a second "=" ends the parameter
+    }
+
+    if (keyword == "value") {
+        selectValue(parameter, body, s);
+    } else if (keyword == "item") {
+        selectItem(parameter, body, s);
+    } else if (keyword == "dict" || keyword == "dictionary") {
+        selectDictionaryText(keyword, parameter, body, s);
+    } else if (keyword == "change" || keyword == "result") {
+        selectPreview(keyword == "result", parameter, body, s);
+    } else if (keyword == "format") {
+        if (parameter.empty())
+            logWarning("Command 'format' in text '" + body +
+                       "' is not followed by a valid parameter, e.g. format=0.0.");
+        else
+            s.pattern = parameter;
+    } else {
+        logWarning("Command '" + keyword + "' in place holder '" + body + "' is not recognized.");
+    }
+}
+
+std::string replacementText(const Selection& s) {
+    if (s.change || s.result) return s.certain ? floatWithPattern(s.previewAmount, s.pattern) : "?";
+    if (s.dictionary) return s.dictionaryText;
+    if (s.value) return floatWithPattern(s.value->value, s.pattern);
+    if (s.item) return intWithPattern(s.itemAmount, s.pattern);
+    return "<?>";
+}
+
+// Left to right; a replacement is not searched again.
+void replaceAll(std::string& text, const std::string& what, const std::string& with) {
+    for (std::size_t at = text.find(what); at != npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+}  // namespace
+
+std::string TextReplacement::ReplaceStringPlaceHolders(const std::string& input) {
+    std::string output = input;
+    // Found in the input first, so a placeholder that a replacement text brings in is not
+    // handled for itself; it is only filled when the input has the same one further on.
+    for (const std::string& body : placeholderBodies(input)) {
+        Selection s;
+        const std::string commands = withoutSpaces(body);
+        for (std::string_view command : splitCommands(commands)) handleCommand(command, body, s);
+        // Every occurrence at once: a repeated placeholder is filled by its first handling, and
+        // the later handlings find nothing left to replace.
+        replaceAll(output, "{" + body + "}", replacementText(s));
+    }
+    return output;
+}
+
+std::string TextReplacement::TranslateAndReplace(const std::string& txt) {
+    return ReplaceStringPlaceHolders(TranslationManager::translateIfAvail(txt));
+}
+
+}  // namespace corvel
