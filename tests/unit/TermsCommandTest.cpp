@@ -22,9 +22,9 @@ TEST_F(TermsCommand, WritesTheListOfTheFirstSceneAndSaysWhere) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const fs::path list = data / "Corvel" / "TermList.txt";
-    // Nothing in the scene registers: the list holds its closing line break alone.
-    EXPECT_EQ(slurp(list), "\n");
-    EXPECT_EQ(r.out, "0 terms written to " + list.string() + "\n");
+    // Two cards: shared texts once, in first-appearance order, trailing space gone.
+    EXPECT_EQ(slurp(list), "The harbour\nBuild a new pier?\nNo\nYes\nDredge the channel?\n\n");
+    EXPECT_EQ(r.out, "5 terms written to " + list.string() + "\n");
 }
 
 TEST_F(TermsCommand, ASceneWithoutATranslationManagerFailsWithoutWriting) {

@@ -1,3 +1,5 @@
+#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/EventScript.hpp"
 #include "corvel/cards/RandomElementWithPropability.hpp"
 #include "corvel/cards/Swipe.hpp"
 #include "corvel/content/TypeBuilder.hpp"
@@ -7,6 +9,8 @@ namespace corvel {
 void registerCardsTypes(Registry& registry) {
     addType<Swipe>(registry, "Swipe");
     addType<RandomElementWithPropability>(registry, "RandomElementWithPropability");
+    addType<EventScript>(registry, "EventScript");
+    addType<CardStack>(registry, "CardStack");
 }
 
 }  // namespace corvel

@@ -2,6 +2,7 @@
 #include "corvel/values/ValueChangePreview.hpp"
 #include "corvel/values/ValueDisplay.hpp"
 #include "corvel/values/ValueScript.hpp"
+#include "corvel/values/addValueToValue.hpp"
 #include "corvel/values/scoreCalculator.hpp"
 #include "corvel/values/scoreCounter.hpp"
 #include "corvel/values/valueDefinitions.hpp"
@@ -17,6 +18,7 @@ void registerValuesTypes(Registry& registry) {
     addType<valueManager>(registry, "valueManager");
     addType<scoreCounter>(registry, "scoreCounter");
     addType<scoreCalculator>(registry, "scoreCalculator");
+    addType<addValueToValue>(registry, "addValueToValue");
 }
 
 }  // namespace corvel

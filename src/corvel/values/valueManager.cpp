@@ -242,6 +242,12 @@ void valueManager::setPreview(valueDefinitions::values type, float valueChange,
         logWarning("Missing value type for preview: " + valueTypeText(type));
 }
 
+void valueManager::setPreviews(const std::vector<EventScript::resultModifierPreview>& previews) {
+    for (const auto& p : previews)
+        setPreview(p.resultModification.modifier, p.resultModification.valueAdd,
+                   p.modificationIsRandomIndependant);
+}
+
 void valueManager::clearAllPreviews() {
     for (std::size_t i = 0; i < values.size(); ++i)
         if (ValueScript* vs = values[i].get()) vs->clearPreviewValues();

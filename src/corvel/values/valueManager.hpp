@@ -46,6 +46,8 @@ public:
     void testForDuplicatesAndMissingValues();
 
     void setPreview(valueDefinitions::values type, float valueChange, bool randomIndependant);
+    // setPreview for each element, in order.
+    void setPreviews(const std::vector<EventScript::resultModifierPreview>& previews);
     void clearAllPreviews();
 
     void awake() override;

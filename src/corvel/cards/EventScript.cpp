@@ -1,0 +1,522 @@
+#include "corvel/cards/EventScript.hpp"
+
+#include <boost/describe/enum_to_string.hpp>
+#include <limits>
+#include <string>
+
+#include "corvel/cards/CardStack.hpp"
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/Math.hpp"
+#include "corvel/platform/World.hpp"
+#include "corvel/story/GameDictionary.hpp"
+#include "corvel/text/TextReplacement.hpp"
+#include "corvel/values/ValueScript.hpp"
+#include "corvel/values/addValueToValue.hpp"
+#include "corvel/values/valueManager.hpp"
+
+namespace corvel {
+
+namespace {
+
+using Modification = EventScript::E_ModificationType;
+using ResultType = EventScript::resultTypes;
+
+template <class E>
+std::string memberName(E value) {
+    const char* name = boost::describe::enum_to_string(value, nullptr);
+    return name ? name : std::to_string(static_cast<int>(value));
+}
+
+Random& randomSource() {
+    return World::current().random();
+}
+
+// Uniform over [min, max], both ends included.
+int drawInclusive(int min, int max) {
+    if (max <= min) return min;
+    if (max < std::numeric_limits<int>::max()) return randomSource().Range(min, max + 1);
+    // The source's exclusive upper bound can not lie above the largest int: shift the range
+    // down by one where that fits.
+    if (min > std::numeric_limits<int>::min()) return randomSource().Range(min - 1, max) + 1;
+    return randomSource().Range(min, max);
+}
+
+float drawInclusive(const EventScript::C_RndRange& range) {
+    return randomSource().Range(range.min, range.max);
+}
+
+// The amount of the first value of the type; a missing value counts as 0.
+float currentAmount(valueDefinitions::values v) {
+    if (!valueManager::instance) return 0;
+    const ValueScript* vs = valueManager::instance->getFirstFittingValue(v);
+    return vs ? vs->value : 0;
+}
+
+void appendAll(std::vector<std::string>& to, const std::vector<std::string>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+// The six texts that imports and exports address by name, in their column order.
+template <class Texts, class Fn>
+void forEachNamedText(Texts& texts, Fn fn) {
+    fn("titleText", texts.titleText);
+    fn("questionText", texts.questionText);
+    fn("answerLeft", texts.answerLeft);
+    fn("answerRight", texts.answerRight);
+    fn("answerUp", texts.answerUp);
+    fn("answerDown", texts.answerDown);
+}
+
+void writeText(const EventScript::eventText& entry) {
+    if (Text* field = entry.textField.get())
+        field->text = TextReplacement::TranslateAndReplace(entry.textContent);
+}
+
+}  // namespace
+
+// ---- records ----
+
+bool EventScript::eventTexts::setData(const std::string& variable, const std::string& data) {
+    bool found = false;
+    forEachNamedText(*this, [&](const char* name, eventText& entry) {
+        if (variable != name) return;
+        entry.textContent = data;
+        found = true;
+    });
+    if (!found) logWarning("The variable '" + variable + "' is unknown and could not be written.");
+    return found;
+}
+
+std::vector<std::string> EventScript::eventTexts::getCsvHeader() const {
+    std::vector<std::string> header;
+    forEachNamedText(*this, [&](const char* name, const eventText&) {
+        header.push_back(std::string("EventScript.") + name);
+    });
+    return header;
+}
+
+std::vector<std::string> EventScript::eventTexts::getCsvData() const {
+    std::vector<std::string> data;
+    forEachNamedText(
+        *this, [&](const char*, const eventText& entry) { data.push_back(entry.textContent); });
+    return data;
+}
+
+std::vector<std::string> EventScript::modifierGroup::GetTranslatableContent() const {
+    std::vector<std::string> terms;
+    for (const auto& extra : extras) appendAll(terms, extra.GetTranslatableContent());
+    return terms;
+}
+
+std::vector<std::string> EventScript::result::GetTranslatableContent() const {
+    std::vector<std::string> terms = modifiers.GetTranslatableContent();
+    appendAll(terms, modifiersTrue.GetTranslatableContent());
+    appendAll(terms, modifiersFalse.GetTranslatableContent());
+    for (const auto& group : randomModifiers) appendAll(terms, group.GetTranslatableContent());
+    return terms;
+}
+
+std::vector<std::string> EventScript::resultGroup::GetTranslatableContent() const {
+    std::vector<std::string> terms;
+    for (const result* r : {&resultLeft, &resultRight, &resultUp, &resultDown, &additional_choice_0,
+                            &additional_choice_1})
+        appendAll(terms, r->GetTranslatableContent());
+    return terms;
+}
+
+// ---- start and texts ----
+
+void EventScript::start() {
+    TranslatableContent::start();
+    OnCardSpawn.Invoke();
+    writeTextFields();
+}
+
+void EventScript::writeTextFields() {
+    forEachNamedText(textFields, [](const char*, const eventText& entry) { writeText(entry); });
+    for (const eventText& entry : textFields.additionalTexts) writeText(entry);
+}
+
+void EventScript::SetImportData(const std::string& key, const std::string& data) {
+    bool known = false;
+    forEachNamedText(textFields, [&](const char* name, const eventText&) {
+        if (key == name) known = true;
+    });
+    if (known)
+        textFields.setData(key, data);
+    else
+        logWarning("The variable '" + key + "' is unknown..");
+}
+
+std::vector<std::string> EventScript::getTranslatableTerms() {
+    // Up and down answers are left out, as the deck leaves them out of its term list.
+    std::vector<std::string> terms = {
+        textFields.titleText.textContent, textFields.questionText.textContent,
+        textFields.answerLeft.textContent, textFields.answerRight.textContent};
+    for (const eventText& entry : textFields.additionalTexts) terms.push_back(entry.textContent);
+    appendAll(terms, Results.GetTranslatableContent());
+    for (const auto& extra : changeExtrasOnCardDespawn)
+        appendAll(terms, extra.GetTranslatableContent());
+    return terms;
+}
+
+// ---- answers ----
+
+void EventScript::onLeftSwipe() {
+    computeResult(Results.resultLeft);
+    OnSwipeLeft.Invoke();
+}
+
+void EventScript::onRightSwipe() {
+    computeResult(Results.resultRight);
+    OnSwipeRight.Invoke();
+}
+
+void EventScript::onUpSwipe() {
+    if (swipeType != E_SwipeType::FourDirection) return;
+    computeResult(Results.resultUp);
+    OnSwipeUp.Invoke();
+}
+
+void EventScript::onDownSwipe() {
+    if (swipeType != E_SwipeType::FourDirection) return;
+    computeResult(Results.resultDown);
+    OnSwipeDown.Invoke();
+}
+
+bool EventScript::ExecuteAddtionalChoices(int choiceNr) {
+    switch (choiceNr) {
+        case 0:
+            computeResult(Results.additional_choice_0);
+            OnAdditionalChoice_0.Invoke();
+            return true;
+        case 1:
+            computeResult(Results.additional_choice_1);
+            OnAdditionalChoice_1.Invoke();
+            return true;
+        default:
+            logError("ADDITIONAL_CHOICE_" + std::to_string(choiceNr) +
+                     " is not configured in 'EventScript'.");
+            return false;
+    }
+}
+
+void EventScript::AdditionalChoice_0_Selection() {
+    ExecuteAddtionalChoices(0);
+}
+
+void EventScript::AdditionalChoice_1_Selection() {
+    ExecuteAddtionalChoices(1);
+}
+
+void EventScript::computeResult(result& res) {
+    ComputeResultTypeDependant(res, true);
+    executeExtraChanges(changeExtrasOnCardDespawn);
+    for (const resultModifier& rm : changeValueOnCardDespawn) executeValueChange(rm);
+    OnCardDespawn.Invoke();
+}
+
+void EventScript::ComputeResultTypeDependant(result& res, bool actualizeFollowUpCard) {
+    const modifierGroup* group = nullptr;
+    switch (res.resultType) {
+        case ResultType::simple:
+            group = &res.modifiers;
+            break;
+        case ResultType::conditional:
+            group =
+                AreConditinsForResultMet(res.conditions) ? &res.modifiersTrue : &res.modifiersFalse;
+            break;
+        case ResultType::randomConditions:
+            // Each threshold is drawn between the value's limits, so a condition holds with a
+            // chance that grows with the value's position between them.
+            for (condition& c : res.conditions) {
+                const float r = randomSource().value();
+                const ValueScript* vs = valueManager::instance
+                                            ? valueManager::instance->getFirstFittingValue(c.value)
+                                            : nullptr;
+                if (!vs) {
+                    logWarning("Missing value type: " + std::string(valueName(c.value)));
+                    continue;
+                }
+                c.valueMin = vs->limits.min + r * (vs->limits.max - vs->limits.min);
+                c.valueMax = vs->limits.max;
+            }
+            group =
+                AreConditinsForResultMet(res.conditions) ? &res.modifiersTrue : &res.modifiersFalse;
+            break;
+        case ResultType::random:
+            if (res.randomModifiers.empty()) {
+                logWarning("Missing random results-list");
+                return;
+            }
+            group = &res.randomModifiers[static_cast<std::size_t>(
+                randomSource().Range(0, static_cast<int>(res.randomModifiers.size())))];
+            break;
+        default:
+            logError("Path not reachable?");
+            return;
+    }
+    executeValueChanges(*group, actualizeFollowUpCard);
+}
+
+bool EventScript::AreConditinsForResultMet(const std::vector<condition>& conds) {
+    for (const condition& c : conds)
+        if (!valueManager::instance || !valueManager::instance->getConditionMet(c, false))
+            return false;
+    return true;
+}
+
+void EventScript::executeValueChanges(const modifierGroup& group, bool actualizeFollowUpCard) {
+    for (const resultModifier& rm : group.valueChanges) executeValueChange(rm);
+    executeExtraChanges(group.extras);
+    if (!actualizeFollowUpCard) return;
+
+    // Without a deck there is no queue to keep.
+    CardStack* deck = CardStack::instance;
+    if (!deck) return;
+    deck->decreaseFollowUpStackTime();
+    if (group.followUpCard) {
+        const int delay = drawInclusive(group.followUpDelay.min, group.followUpDelay.max);
+        if (delay != 0) {
+            // Consulted before queueing, so the card just queued is not the very next one.
+            deck->followUpCard = deck->getNextFollowUpCard();
+            deck->addToFollowUpStack(group.followUpCard, delay);
+        } else {
+            deck->followUpCard = group.followUpCard;
+        }
+    } else {
+        deck->followUpCard = deck->getNextFollowUpCard();
+    }
+}
+
+void EventScript::executeValueChange(const resultModifier& rm) {
+    valueManager* manager = valueManager::instance;
+    if (!manager) return;
+    switch (rm.modificationType) {
+        case Modification::add:
+            manager->changeValue(rm.modifier, rm.valueAdd);
+            break;
+        case Modification::set:
+            manager->setValue(rm.modifier, rm.valueSet);
+            break;
+        case Modification::setRandom:
+            manager->setValue(rm.modifier, drawInclusive(rm.rndRangeSet));
+            break;
+        case Modification::addRandom:
+            manager->changeValue(rm.modifier, drawInclusive(rm.rndRangeAdd));
+            break;
+        case Modification::setRandInt:
+            manager->setValue(rm.modifier, roundToEven(drawInclusive(rm.rndRangeSet)));
+            break;
+        case Modification::addRandInt:
+            manager->changeValue(rm.modifier, roundToEven(drawInclusive(rm.rndRangeAdd)));
+            break;
+        default:
+            break;
+    }
+}
+
+void EventScript::executeExtraChanges(const std::vector<C_AdditionalModifiers>& extras) {
+    for (const C_AdditionalModifiers& extra : extras) {
+        switch (extra.targetType) {
+            case E_ModifierTargetType::dictionary:
+                GameDictionary::executeDictionaryResult(extra.dictionaryChange);
+                break;
+            default:
+                logWarning("Modification for Type '" + memberName(extra.targetType) +
+                           "' is not implemented yet.");
+                break;
+        }
+    }
+}
+
+// ---- previews ----
+
+void EventScript::onLeftSpwipePreview() {
+    if (valueManager::instance) valueManager::instance->clearAllPreviews();
+    computeResultPreview(Results.resultLeft);
+    computeEventResultsPreview(OnSwipeLeft);
+    computeEventResultsPreview(OnCardDespawn);
+}
+
+void EventScript::onRightSpwipePreview() {
+    if (valueManager::instance) valueManager::instance->clearAllPreviews();
+    computeResultPreview(Results.resultRight);
+    computeEventResultsPreview(OnSwipeRight);
+    computeEventResultsPreview(OnCardDespawn);
+}
+
+void EventScript::onUpSpwipePreview() {
+    if (valueManager::instance) valueManager::instance->clearAllPreviews();
+    computeResultPreview(Results.resultUp);
+    computeEventResultsPreview(OnSwipeUp);
+    computeEventResultsPreview(OnCardDespawn);
+}
+
+void EventScript::onDownSpwipePreview() {
+    if (valueManager::instance) valueManager::instance->clearAllPreviews();
+    computeResultPreview(Results.resultDown);
+    computeEventResultsPreview(OnSwipeDown);
+    computeEventResultsPreview(OnCardDespawn);
+}
+
+void EventScript::PreviewAddtionalChoices(int choiceNr) {
+    result* choice = nullptr;
+    switch (choiceNr) {
+        case 0:
+            choice = &Results.additional_choice_0;
+            break;
+        case 1:
+            choice = &Results.additional_choice_1;
+            break;
+        default:
+            logError("ADDITIONAL_CHOICE_" + std::to_string(choiceNr) +
+                     " is not configured in 'EventScript'.");
+            return;
+    }
+    if (valueManager::instance) valueManager::instance->clearAllPreviews();
+    computeResultPreview(*choice);
+}
+
+void EventScript::AdditionalChoice_0_Preview() {
+    PreviewAddtionalChoices(0);
+}
+
+void EventScript::AdditionalChoice_1_Preview() {
+    PreviewAddtionalChoices(1);
+}
+
+void EventScript::onSwipePreviewReset() {
+    previewModifiers.clear();
+    if (valueManager::instance) valueManager::instance->clearAllPreviews();
+}
+
+void EventScript::computeResultPreview(const result& res) {
+    previewModifiers.clear();
+    switch (res.resultType) {
+        case ResultType::simple:
+            addGroupPreviews(res.modifiers, true);
+            break;
+        case ResultType::conditional:
+            addGroupPreviews(
+                AreConditinsForResultMet(res.conditions) ? res.modifiersTrue : res.modifiersFalse,
+                true);
+            break;
+        case ResultType::randomConditions:
+            // Which group applies is drawn at the answer: both are shown as uncertain.
+            addGroupPreviews(res.modifiersTrue, false);
+            addGroupPreviews(res.modifiersFalse, false);
+            break;
+        case ResultType::random:
+            if (res.randomModifiers.empty())
+                logWarning("Missing random results-list");
+            else
+                for (const modifierGroup& group : res.randomModifiers)
+                    addGroupPreviews(group, true);
+            break;
+        default:
+            logError("Path not reachable?");
+            break;
+    }
+    handPreviewsOver();
+}
+
+void EventScript::addGroupPreviews(const modifierGroup& group, bool certain) {
+    for (const resultModifier& rm : group.valueChanges) {
+        resultModifierPreview preview;
+        preview.resultModification.modifier = rm.modifier;
+        switch (rm.modificationType) {
+            case Modification::add:
+                preview.resultModification.valueAdd = rm.valueAdd;
+                preview.modificationIsRandomIndependant = certain;
+                break;
+            case Modification::set:
+                preview.resultModification.valueAdd = rm.valueSet - currentAmount(rm.modifier);
+                preview.modificationIsRandomIndependant = certain;
+                break;
+            default:
+                preview.resultModification.valueAdd = 0;
+                preview.modificationIsRandomIndependant = false;
+                break;
+        }
+        previewModifiers.push_back(preview);
+    }
+}
+
+void EventScript::computeEventResultsPreview(const mEvent& hook) {
+    for (const HookCall& call : hook.calls) {
+        // Whatever method the call names, an addValueToValue target is previewed alike.
+        if (call.component != "addValueToValue") continue;
+        const SceneObject* target = call.target.get();
+        const addValueToValue* adder = target ? target->GetComponent<addValueToValue>() : nullptr;
+        if (!adder) continue;
+        previewModifiers.clear();
+        for (const auto& entry : adder->valuesToChange) {
+            resultModifierPreview preview;
+            preview.resultModification.modifier = entry.lArgument;
+            preview.resultModification.valueAdd = currentAmount(entry.rArgument) * entry.multiplier;
+            previewModifiers.push_back(preview);
+        }
+        handPreviewsOver();
+    }
+}
+
+void EventScript::handPreviewsOver() const {
+    if (valueManager* manager = valueManager::instance) manager->setPreviews(previewModifiers);
+}
+
+// ---- text previews ----
+
+EventScript::result* EventScript::GetResultByDirectionString(const std::string& direction) {
+    if (direction == "left") return &Results.resultLeft;
+    if (direction == "right") return &Results.resultRight;
+    if (direction == "up") return &Results.resultUp;
+    if (direction == "down") return &Results.resultDown;
+    if (direction == "add0") return &Results.additional_choice_0;
+    if (direction == "add1") return &Results.additional_choice_1;
+    logWarning("The swipe direction '" + direction +
+               "' for the text replacement can not be determined. Possible strings are "
+               "'left','right','up','down','add0' or 'add1'");
+    return nullptr;
+}
+
+void EventScript::computeTextPreview(const std::string& direction, valueDefinitions::values v,
+                                     float& newValue, bool& randomIndependent) {
+    const result* res = GetResultByDirectionString(direction);
+    if (!res) return;
+    const modifierGroup* group = nullptr;
+    switch (res->resultType) {
+        case ResultType::simple:
+            group = &res->modifiers;
+            break;
+        case ResultType::conditional:
+            group = AreConditinsForResultMet(res->conditions) ? &res->modifiersTrue
+                                                              : &res->modifiersFalse;
+            break;
+        case ResultType::randomConditions:
+        case ResultType::random:
+            randomIndependent = false;
+            return;
+        default:
+            logError("Path not reachable?");
+            return;
+    }
+    for (const resultModifier& rm : group->valueChanges) {
+        if (rm.modifier != v) continue;
+        switch (rm.modificationType) {
+            case Modification::add:
+                newValue += rm.valueAdd;
+                break;
+            case Modification::set:
+                // A set replaces whatever the earlier changes added up to.
+                newValue = rm.valueSet - currentAmount(v);
+                break;
+            default:
+                newValue = 0;
+                randomIndependent = false;
+                break;
+        }
+    }
+}
+
+}  // namespace corvel
