@@ -71,9 +71,9 @@ HookArg callArg(World& world, const Json& json) {
     return arg;
 }
 
-void call(GameSession& session, const Json& spec) {
+void call(GameSession& session, const Json& request) {
     World& world = session.world();
-    const std::string target = spec["target"].get<std::string>();
+    const std::string target = request["target"].get<std::string>();
     SceneObject* object = world.find(target);
     if (!object) {
         world.log().error("call: no object at '" + target + "'");
@@ -81,17 +81,17 @@ void call(GameSession& session, const Json& spec) {
     }
     HookCall c;
     c.target = object;
-    c.component = spec["component"].get<std::string>();
-    c.method = spec["method"].get<std::string>();
-    if (spec.contains("arg")) c.arg = callArg(world, spec["arg"]);
+    c.component = request["component"].get<std::string>();
+    c.method = request["method"].get<std::string>();
+    if (request.contains("arg")) c.arg = callArg(world, request["arg"]);
     invokeCall(c);
 }
 
-void print(GameSession& session, const Json& spec) {
+void print(GameSession& session, const Json& request) {
     World& world = session.world();
-    const std::string target = spec["target"].get<std::string>();
-    const std::string component = spec["component"].get<std::string>();
-    const std::string field = spec["field"].get<std::string>();
+    const std::string target = request["target"].get<std::string>();
+    const std::string component = request["component"].get<std::string>();
+    const std::string field = request["field"].get<std::string>();
     const std::string name = target + "." + component + "." + field;
     SceneObject* object = world.find(target);
     Component* c = object ? object->findComponent(component) : nullptr;
