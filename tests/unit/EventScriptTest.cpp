@@ -674,9 +674,11 @@ TEST_F(CardTest, AStartingCardFiresItsSpawnHookThenWritesItsTexts) {
     EXPECT_EQ(title.text, "Money 70");
     EXPECT_EQ(extra.text, "People 50");
     const auto& registered = TranslationManager::instance->translateableContents;
-    ASSERT_EQ(registered.size(), 2u);
-    EXPECT_EQ(registered[0].get(), card);
-    EXPECT_EQ(registered[1].get(), &second);
+    // The fixture's deck registers first: it entered the scene before the cards.
+    ASSERT_EQ(registered.size(), 3u);
+    EXPECT_EQ(registered[0].get(), deck);
+    EXPECT_EQ(registered[1].get(), card);
+    EXPECT_EQ(registered[2].get(), &second);
     EXPECT_TRUE(log.empty());
 }
 

@@ -1,9 +1,12 @@
 #include "corvel/cards/CardStack.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/text/TextReplacementDisplay.hpp"
 
 namespace corvel {
 
@@ -14,6 +17,26 @@ namespace {
 // A queued card is only taken while its waiting time is below this.
 constexpr std::int32_t kMaxWaitingTime = 999;
 
+constexpr const char* kNotInStack = "Card was not found in stack. Card index couln't be saved.";
+
+std::size_t at(std::int32_t index) {
+    return static_cast<std::size_t>(index);
+}
+
+std::string templateName(TemplateRef card) {
+    return card ? card.root->name : std::string();
+}
+
+void appendAll(std::vector<std::string>& terms, const std::vector<std::string>& more) {
+    terms.insert(terms.end(), more.begin(), more.end());
+}
+
+void appendMainTexts(std::vector<std::string>& terms, const EventScript& card) {
+    const EventScript::eventTexts& t = card.textFields;
+    appendAll(terms, {t.titleText.textContent, t.questionText.textContent, t.answerLeft.textContent,
+                      t.answerRight.textContent});
+}
+
 }  // namespace
 
 void CardStack::awake() {
@@ -21,12 +44,19 @@ void CardStack::awake() {
 }
 
 void CardStack::start() {
+    TranslatableContent::start();
+    loadCounts();
+    if (resizeToDeck(cardDrawCount.cnt)) saveDrawCounts();
+    if (resizeToDeck(cardBlockCount.cnt)) saveBlockCounts();
+    loadCardIndex();
     loadFollowUpStack();
 }
 
 void CardStack::onDestroy() {
     if (instance == this) instance = nullptr;
 }
+
+// ---- positions ----
 
 CardStack::cardIndex CardStack::getCardIndex(TemplateRef card) const {
     for (std::size_t g = 0; g < allCards.size(); ++g) {
@@ -39,11 +69,162 @@ CardStack::cardIndex CardStack::getCardIndex(TemplateRef card) const {
 }
 
 bool CardStack::cardIndexValid(const cardIndex& index) const {
-    if (index.groupIndex < 0 || static_cast<std::size_t>(index.groupIndex) >= allCards.size())
-        return false;
-    const auto& cards = allCards[static_cast<std::size_t>(index.groupIndex)].groupCards;
-    return index.cardSubIndex >= 0 && static_cast<std::size_t>(index.cardSubIndex) < cards.size();
+    if (index.groupIndex < 0 || at(index.groupIndex) >= allCards.size()) return false;
+    const auto& cards = allCards[at(index.groupIndex)].groupCards;
+    return index.cardSubIndex >= 0 && at(index.cardSubIndex) < cards.size();
 }
+
+std::int32_t CardStack::countAt(const std::vector<cardCount>& table, const cardIndex& index) const {
+    // The tables are shaped like the deck after start-up; a deck changed since reads as 0.
+    if (index.groupIndex < 0 || at(index.groupIndex) >= table.size()) return 0;
+    const auto& counts = table[at(index.groupIndex)].drawCnt;
+    if (index.cardSubIndex < 0 || at(index.cardSubIndex) >= counts.size()) return 0;
+    return counts[at(index.cardSubIndex)];
+}
+
+// ---- choice of the next card ----
+
+bool CardStack::isCandidate(TemplateRef card) const {
+    const EventScript* script = card.root->GetComponent<EventScript>();
+    // Conditions first, as their evaluation may report misconfigured values.
+    if (script && !EventScript::AreConditinsForResultMet(script->conditions)) return false;
+    // Counts are looked up by the first occurrence, the position every draw is recorded at.
+    const cardIndex position = getCardIndex(card);
+    if (countAt(cardBlockCount.cnt, position) >= 1) return false;
+    // Without a card there is nothing more to decide by; the weighted draw reports and skips
+    // it.
+    if (!script) return true;
+    return countAt(cardDrawCount.cnt, position) < script->maxDraws && script->isDrawable;
+}
+
+void CardStack::sortForPossibleCards() {
+    availableCards.clear();
+    highPriorityCards.clear();
+    for (const cardCategory& group : allCards) {
+        if (!EventScript::AreConditinsForResultMet(group.subStackCondition)) continue;
+        for (TemplateRef card : group.groupCards) {
+            // An empty entry is never drawn; the duplicate test reports it.
+            if (!card || !isCandidate(card)) continue;
+            const EventScript* script = card.root->GetComponent<EventScript>();
+            if (script && script->isHighPriorityCard)
+                highPriorityCards.push_back(card);
+            else
+                availableCards.push_back(card);
+        }
+    }
+}
+
+TemplateRef CardStack::randomStandardCard() {
+    rndCard.resetElements();
+    for (TemplateRef card : availableCards) {
+        const EventScript* script = card.root->GetComponent<EventScript>();
+        if (!script) {
+            logError("Missing 'EventScript' on card '" + templateName(card) + "'");
+            continue;
+        }
+        rndCard.addElement(card, script->cardPropability);
+    }
+    return rndCard.getRandomElement();
+}
+
+TemplateRef CardStack::chooseNextCard() {
+    sortForPossibleCards();
+    if (followUpCard) return followUpCard;
+    if (!highPriorityCards.empty()) {
+        const int count = static_cast<int>(highPriorityCards.size());
+        const std::size_t pick = static_cast<std::size_t>(world().random().Range(0, count));
+        const TemplateRef card = highPriorityCards[pick];
+        highPriorityCards.erase(highPriorityCards.begin() + static_cast<std::ptrdiff_t>(pick));
+        return card;
+    }
+    // Also when every ordinary candidate lacked a card: the deck never runs dry.
+    if (TemplateRef card = availableCards.empty() ? TemplateRef{} : randomStandardCard())
+        return card;
+    return fallBackCard;
+}
+
+TemplateRef CardStack::drawNextCard() {
+    const TemplateRef card = chooseNextCard();
+    if (card) recordDraw(card);
+    return card;
+}
+
+void CardStack::recordDraw(TemplateRef card) {
+    addDrawCnt(card);
+    addBlockCnt(card);
+    decrementBlockCounts();
+    lastCardIndex = getCardIndex(card);
+    saveCardIndex();
+}
+
+// ---- counts ----
+
+void CardStack::addDrawCnt(TemplateRef card) {
+    const cardIndex position = getCardIndex(card);
+    if (!position.validIndex) {
+        logError(kNotInStack);
+        return;
+    }
+    // The deck may have changed since start-up; the save below stores the new shape.
+    resizeToDeck(cardDrawCount.cnt);
+    ++cardDrawCount.cnt[at(position.groupIndex)].drawCnt[at(position.cardSubIndex)];
+    saveDrawCounts();
+}
+
+void CardStack::addBlockCnt(TemplateRef card) {
+    const EventScript* script = card ? card.root->GetComponent<EventScript>() : nullptr;
+    if (!script || script->redrawBlockCnt == 0) return;
+    const cardIndex position = getCardIndex(card);
+    if (!position.validIndex) {
+        logError(kNotInStack);
+        return;
+    }
+    resizeToDeck(cardBlockCount.cnt);
+    cardBlockCount.cnt[at(position.groupIndex)].drawCnt[at(position.cardSubIndex)] =
+        script->redrawBlockCnt;
+    saveBlockCounts();
+}
+
+void CardStack::decrementBlockCounts() {
+    for (cardCount& group : cardBlockCount.cnt)
+        for (std::int32_t& count : group.drawCnt) count = std::max(count - 1, 0);
+    saveBlockCounts();
+}
+
+std::vector<CardStack::cardCount> CardStack::zeroedCounts() const {
+    std::vector<cardCount> table(allCards.size());
+    for (std::size_t g = 0; g < allCards.size(); ++g)
+        table[g].drawCnt.assign(allCards[g].groupCards.size(), 0);
+    return table;
+}
+
+bool CardStack::resizeToDeck(std::vector<cardCount>& table) const {
+    bool fits = table.size() == allCards.size();
+    for (std::size_t g = 0; fits && g < table.size(); ++g)
+        fits = table[g].drawCnt.size() == allCards[g].groupCards.size();
+    if (fits) return false;
+
+    std::vector<cardCount> resized = zeroedCounts();
+    for (std::size_t g = 0; g < std::min(table.size(), resized.size()); ++g) {
+        const auto& from = table[g].drawCnt;
+        auto& to = resized[g].drawCnt;
+        std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin());
+    }
+    table = std::move(resized);
+    return true;
+}
+
+void CardStack::resetCardStack() {
+    cardDrawCount.cnt = zeroedCounts();
+    cardBlockCount.cnt = zeroedCounts();
+    saveDrawCounts();
+    saveBlockCounts();
+    lastCardIndex.groupIndex = -1;
+    lastCardIndex.cardSubIndex = -1;
+    saveCardIndex();
+}
+
+// ---- follow-up queue ----
 
 void CardStack::decreaseFollowUpStackTime() {
     for (auto& element : followUpStack.followUpStack) {
@@ -70,8 +251,7 @@ TemplateRef CardStack::getNextFollowUpCard() {
     queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(chosen));
     saveFollowUpStack();
     if (!cardIndexValid(position)) return {};
-    return allCards[static_cast<std::size_t>(position.groupIndex)]
-        .groupCards[static_cast<std::size_t>(position.cardSubIndex)];
+    return allCards[at(position.groupIndex)].groupCards[at(position.cardSubIndex)];
 }
 
 void CardStack::addToFollowUpStack(TemplateRef card, int delay) {
@@ -84,8 +264,102 @@ void CardStack::clearFollowUpStack() {
     saveFollowUpStack();
 }
 
+// ---- authoring checks and terms ----
+
+void CardStack::testForDuplicateCards() {
+    int duplicates = 0;
+    for (std::size_t i = 0; i < allCards.size(); ++i) {
+        const cardCategory& group = allCards[i];
+        for (std::size_t m = 0; m < group.groupCards.size(); ++m) {
+            const TemplateRef card = group.groupCards[m];
+            if (!card) {
+                logWarning("Element of 'allCards' (group index: " + std::to_string(i) +
+                           ", sub index: " + std::to_string(m) + ") in group '" + group.groupName +
+                           "': Blueprint/Scenenode is missing");
+                continue;
+            }
+            for (std::size_t j = 0; j < allCards.size(); ++j) {
+                const auto& others = allCards[j].groupCards;
+                for (std::size_t k = 0; k < others.size(); ++k) {
+                    if ((j == i && k == m) || others[k] != card) continue;
+                    logWarning("Duplicate of card '" + templateName(card) + "' in group '" +
+                               group.groupName + "' found (group index: " + std::to_string(i) +
+                               ", sub index: " + std::to_string(m) + "): in group '" +
+                               allCards[j].groupName + "' (group index: " + std::to_string(j) +
+                               ", sub index: " + std::to_string(k) + ")");
+                    ++duplicates;
+                }
+            }
+        }
+    }
+    if (duplicates > 0)
+        logError(std::to_string(duplicates) +
+                 " duplicate cards in 'allCards' found. Counting of cards and load/save of "
+                 "actual card could fail.");
+    else
+        logInfo("No duplicate cards in 'allCards' found.");
+}
+
+std::vector<std::string> CardStack::getTranslatableTerms() {
+    std::vector<std::string> terms;
+    for (const cardCategory& group : allCards) {
+        for (TemplateRef card : group.groupCards) {
+            if (!card) continue;
+            if (EventScript* script = card.root->GetComponent<EventScript>())
+                appendAll(terms, script->getTranslatableTerms());
+            // Only the components on the template's own object, as the card's texts are.
+            std::vector<TextReplacementDisplay*> displays;
+            card.root->GetComponentsInChildren(displays, true);
+            for (TextReplacementDisplay* display : displays)
+                if (&display->gameObject() == card.root)
+                    appendAll(terms, display->getTranslatableTerms());
+        }
+    }
+    if (fallBackCard)
+        if (const EventScript* script = fallBackCard.root->GetComponent<EventScript>())
+            appendMainTexts(terms, *script);
+    if (const SceneObject* shown = spawnedCard.get())
+        if (const EventScript* script = shown->GetComponent<EventScript>())
+            appendMainTexts(terms, *script);
+    return terms;
+}
+
+// ---- store ----
+
+void CardStack::saveDrawCounts() {
+    world().store().SetString(drawCntKey, toJsonText(cardDrawCount));
+}
+
+void CardStack::saveBlockCounts() {
+    world().store().SetString(blockCntKey, toJsonText(cardBlockCount));
+}
+
+void CardStack::saveCardIndex() {
+    world().store().SetString(cardIndexKey, toJsonText(lastCardIndex));
+}
+
 void CardStack::saveFollowUpStack() {
     world().store().SetString(followUpStackKey, toJsonText(followUpStack));
+}
+
+void CardStack::loadCounts() {
+    // Nothing stored gives zeroed tables; a text that is not JSON leaves the table as it is
+    // and the resize that follows gives it the deck's shape.
+    const std::string draws = world().store().GetString(drawCntKey);
+    if (draws.empty())
+        cardDrawCount.cnt = zeroedCounts();
+    else
+        fromJsonText(draws, cardDrawCount);
+    const std::string blocks = world().store().GetString(blockCntKey);
+    if (blocks.empty())
+        cardBlockCount.cnt = zeroedCounts();
+    else
+        fromJsonText(blocks, cardBlockCount);
+}
+
+void CardStack::loadCardIndex() {
+    const std::string stored = world().store().GetString(cardIndexKey);
+    if (!stored.empty()) fromJsonText(stored, lastCardIndex);
 }
 
 void CardStack::loadFollowUpStack() {

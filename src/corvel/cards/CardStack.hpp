@@ -6,14 +6,18 @@
 #include <vector>
 
 #include "corvel/cards/EventScript.hpp"
-#include "corvel/platform/Component.hpp"
+#include "corvel/cards/RandomElementWithPropability.hpp"
+#include "corvel/platform/Object.hpp"
 #include "corvel/platform/Resources.hpp"
+#include "corvel/text/TranslatableContent.hpp"
 
 namespace corvel {
 
-// The deck: the card templates in groups and the queue of delayed follow-up cards, which is
-// kept in the plain store under "followUpStack" so a game can be left and resumed.
-class CardStack : public Component {
+// The deck: the card templates in groups, the choice of the next card, the per-position draw
+// and block counts, the position of the card on show and the queue of delayed follow-up
+// cards. Counts, position and queue live in the plain store ("drawCnt", "blockCnt", "Cind",
+// "followUpStack") so a game can be left and resumed.
+class CardStack : public TranslatableContent {
 public:
     static thread_local CardStack* instance;
 
@@ -35,6 +39,26 @@ public:
         BOOST_DESCRIBE_CLASS(cardIndex, (), (groupIndex, cardSubIndex, validIndex), (), ())
     };
 
+    // The counts of one group, one entry per card.
+    struct cardCount {
+        std::vector<std::int32_t> drawCnt;
+
+        BOOST_DESCRIBE_CLASS(cardCount, (), (drawCnt), (), ())
+    };
+
+    // Both count tables have the shape of allCards; counts belong to positions.
+    struct drawCnts {
+        std::vector<cardCount> cnt;
+
+        BOOST_DESCRIBE_CLASS(drawCnts, (), (cnt), (), ())
+    };
+
+    struct blockCount {
+        std::vector<cardCount> cnt;
+
+        BOOST_DESCRIBE_CLASS(blockCount, (), (cnt), (), ())
+    };
+
     // A queued follow-up card, kept by position: due when cardDelay is 0 or less.
     struct C_folluwUpStackElement {
         cardIndex followUpCard;
@@ -53,11 +77,27 @@ public:
         BOOST_DESCRIBE_CLASS(C_WrapFollowUpStack, (), (followUpStack), (), ())
     };
 
+    static constexpr const char* drawCntKey = "drawCnt";
+    static constexpr const char* blockCntKey = "blockCnt";
+    static constexpr const char* cardIndexKey = "Cind";
     static constexpr const char* followUpStackKey = "followUpStack";
 
     std::vector<cardCategory> allCards;
+    drawCnts cardDrawCount;
+    blockCount cardBlockCount;
+    // The ordinary candidates, rebuilt before each draw, in deck order.
+    std::vector<TemplateRef> availableCards;
     // The card that must come next; every executed answer sets it.
     TemplateRef followUpCard;
+    // The high-priority candidates, rebuilt alike.
+    std::vector<TemplateRef> highPriorityCards;
+    Ref<SceneObject> spawnedCard;
+    // Shown when no other card may be drawn.
+    TemplateRef fallBackCard;
+    // The weighted chooser of the ordinary candidates; refilled at each draw.
+    RandomElementWithPropability rndCard;
+    // The position of the card on show; (-1, -1) after a game over.
+    cardIndex lastCardIndex;
     C_WrapFollowUpStack followUpStack;
 
     // The first position of the template, groups and cards in order; (0, 0, not valid) when
@@ -65,6 +105,25 @@ public:
     cardIndex getCardIndex(TemplateRef card) const;
     // Whether the position lies inside allCards; validIndex is not looked at.
     bool cardIndexValid(const cardIndex& index) const;
+
+    // Rebuilds availableCards and highPriorityCards from the groups whose conditions hold.
+    void sortForPossibleCards();
+    // The weighted choice among availableCards; templates without a card are left out.
+    TemplateRef randomStandardCard();
+    // The next card after rebuilding the candidates: the follow-up card, else a high-priority
+    // card, else a weighted ordinary card, else the fallback card. Nothing is recorded.
+    TemplateRef chooseNextCard();
+    // chooseNextCard, with the draw of the chosen card recorded; empty (and nothing recorded)
+    // only when there is no card at all.
+    TemplateRef drawNextCard();
+    // The bookkeeping of one draw: draw count, block count, block countdown, stored position.
+    void recordDraw(TemplateRef card);
+
+    void addDrawCnt(TemplateRef card);
+    void addBlockCnt(TemplateRef card);
+    // Every block count one draw closer to 0.
+    void decrementBlockCounts();
+    void saveCardIndex();
 
     // One answer has passed: every queued card comes one answer closer.
     void decreaseFollowUpStackTime();
@@ -76,16 +135,40 @@ public:
     void addToFollowUpStack(TemplateRef card, int delay);
     void clearFollowUpStack();
 
+    // Game over: zero counts and no card on show, all stored.
+    void resetCardStack();
+    // An authoring report of empty entries and of templates that occur more than once.
+    void testForDuplicateCards();
+
+    // The texts of every card of the deck, of the fallback card and of the card on show.
+    std::vector<std::string> getTranslatableTerms() override;
+
     void awake() override;
     void start() override;
     void onDestroy() override;
 
-    BOOST_DESCRIBE_CLASS(CardStack, (),
-                         (allCards, followUpCard, followUpStack, decreaseFollowUpStackTime,
-                          clearFollowUpStack),
+    BOOST_DESCRIBE_CLASS(CardStack, (TranslatableContent),
+                         (allCards, cardDrawCount, cardBlockCount, availableCards, followUpCard,
+                          highPriorityCards, spawnedCard, fallBackCard, lastCardIndex,
+                          followUpStack, sortForPossibleCards, drawNextCard, decrementBlockCounts,
+                          saveCardIndex, decreaseFollowUpStackTime, clearFollowUpStack,
+                          resetCardStack, testForDuplicateCards),
                          (), ())
 
 private:
+    // Zero counts for every card of allCards.
+    std::vector<cardCount> zeroedCounts() const;
+    // Reshapes a table to allCards, keeping the counts of positions that exist in both;
+    // true when it had to change.
+    bool resizeToDeck(std::vector<cardCount>& table) const;
+    // Whether the template may be drawn now by its conditions, counts and drawability.
+    bool isCandidate(TemplateRef card) const;
+    std::int32_t countAt(const std::vector<cardCount>& table, const cardIndex& index) const;
+
+    void saveDrawCounts();
+    void saveBlockCounts();
+    void loadCounts();
+    void loadCardIndex();
     void saveFollowUpStack();
     void loadFollowUpStack();
 };

@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/EventScript.hpp"
+#include "corvel/platform/World.hpp"
+#include "corvel/text/TextReplacementDisplay.hpp"
+#include "corvel/values/ValueScript.hpp"
+#include "corvel/values/valueManager.hpp"
+
+namespace corvel {
+namespace {
+
+using V = valueDefinitions::values;
+
+// Card templates made in code, a deck started in a world on a memory store, and the log.
+class DeckTest : public ::testing::Test {
+protected:
+    DeckTest() {
+        world.log().addSink([this](const LogLine& line) { log.push_back(line); });
+    }
+
+    // A template carrying a card component; the component is returned for configuration.
+    EventScript& card(const std::string& name) {
+        templates.push_back(std::make_unique<SceneObject>(name));
+        refs[name] = TemplateRef{templates.back().get()};
+        return templates.back()->AddComponent<EventScript>();
+    }
+    TemplateRef ref(const std::string& name) { return refs.at(name); }
+    TemplateRef bare(const std::string& name) {
+        templates.push_back(std::make_unique<SceneObject>(name));
+        return refs[name] = TemplateRef{templates.back().get()};
+    }
+    // Its left answer makes `next` the follow-up after `delay` answers.
+    void leadsTo(EventScript& from, const std::string& next, int delay) {
+        from.Results.resultLeft.modifiers.followUpCard = ref(next);
+        from.Results.resultLeft.modifiers.followUpDelay = {delay, delay};
+    }
+
+    CardStack& startDeck(World& w, std::vector<CardStack::cardCategory> groups,
+                         TemplateRef fallback = {}) {
+        auto& d = w.createObject("Deck").AddComponent<CardStack>();
+        d.allCards = std::move(groups);
+        d.fallBackCard = fallback;
+        w.frame(0.02f);
+        return d;
+    }
+    void start(std::vector<CardStack::cardCategory> groups) {
+        deck = &startDeck(world, std::move(groups), ref("Fallback"));
+        log.clear();
+    }
+
+    std::string name(TemplateRef t) const { return t ? t.root->name : "-"; }
+    std::string stored(const char* key) const { return store->GetString(key); }
+    // The names of `count` drawn cards.
+    std::vector<std::string> draws(int count) {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i) out.push_back(name(deck->drawNextCard()));
+        return out;
+    }
+    // The names of `count` cards, each drawn and answered to the left as the player would.
+    std::vector<std::string> play(int count) {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i) {
+            const TemplateRef shown = deck->drawNextCard();
+            out.push_back(name(shown));
+            if (EventScript* script = shown.root->GetComponent<EventScript>())
+                script->onLeftSwipe();
+        }
+        return out;
+    }
+    std::vector<std::string> lines(LogLevel level) const {
+        std::vector<std::string> out;
+        for (const LogLine& line : log)
+            if (line.level == level) out.push_back(line.text);
+        return out;
+    }
+
+    std::vector<std::unique_ptr<SceneObject>> templates;
+    std::map<std::string, TemplateRef> refs;
+    std::shared_ptr<PrefsStore> store = std::make_shared<PrefsStore>(makeMemoryBackend());
+    World world{WorldOptions{store, 0, {}}};
+    std::vector<LogLine> log;
+    CardStack* deck = nullptr;
+    EventScript& fallback = card("Fallback");
+};
+
+std::vector<std::string> names(std::initializer_list<const char*> list) {
+    return {list.begin(), list.end()};
+}
+
+TEST_F(DeckTest, WithNothingDrawableTheFallbackComesEveryTimeUntilACandidateExists) {
+    card("Hidden").isDrawable = false;
+    EventScript& locked = card("Locked");
+    locked.conditions.push_back({});  // names no value: never holds
+    start({{"Main", {}, {ref("Hidden"), ref("Locked")}}});
+
+    EXPECT_EQ(draws(3), names({"Fallback", "Fallback", "Fallback"}));
+    // The fallback is in no group: no count changes, the stored position is not valid.
+    EXPECT_EQ(lines(LogLevel::Error),
+              std::vector<std::string>(3,
+                                       "Card was not found in stack. Card index couln't be "
+                                       "saved."));
+    EXPECT_FALSE(store->HasKey("drawCnt"));
+    EXPECT_EQ(stored("Cind"), R"({"groupIndex":0,"cardSubIndex":0,"validIndex":false})");
+
+    locked.conditions.clear();
+    EXPECT_EQ(draws(1), names({"Locked"}));
+    EXPECT_EQ(stored("drawCnt"), R"({"cnt":[{"drawCnt":[0,1]}]})");
+    EXPECT_EQ(stored("Cind"), R"({"groupIndex":0,"cardSubIndex":1,"validIndex":true})");
+}
+
+TEST_F(DeckTest, ABlockedFallbackIsReportedTwiceAndStillShown) {
+    fallback.redrawBlockCnt = 2;
+    start({{"Main", {}, {}}});
+    EXPECT_EQ(draws(1), names({"Fallback"}));
+    EXPECT_EQ(lines(LogLevel::Error).size(), 2u);
+}
+
+TEST_F(DeckTest, ACardOfMaxDrawsOneIsACandidateOncePerGame) {
+    card("Once").maxDraws = 1;
+    start({{"Main", {}, {ref("Once")}}});
+
+    EXPECT_EQ(draws(2), names({"Once", "Fallback"}));
+    EXPECT_EQ(stored("drawCnt"), R"({"cnt":[{"drawCnt":[1]}]})");
+
+    // As a follow-up it is shown again, and counted.
+    deck->followUpCard = ref("Once");
+    EXPECT_EQ(draws(1), names({"Once"}));
+    EXPECT_EQ(stored("drawCnt"), R"({"cnt":[{"drawCnt":[2]}]})");
+
+    deck->followUpCard = {};
+    deck->resetCardStack();
+    EXPECT_EQ(draws(2), names({"Once", "Fallback"}));
+}
+
+TEST_F(DeckTest, ABlockCountKeepsACardOutOfTheNextDrawsButOne) {
+    struct Case {
+        int redrawBlockCnt;
+        std::vector<std::string> sequence;
+        const char* blockAfterFirstDraw;
+    };
+    // The high-priority card comes whenever it is not blocked; the other one fills the gaps.
+    const std::vector<Case> cases = {
+        {0, names({"Urgent", "Urgent", "Urgent", "Urgent"}), R"({"cnt":[{"drawCnt":[0,0]}]})"},
+        {1, names({"Urgent", "Urgent", "Urgent", "Urgent"}), R"({"cnt":[{"drawCnt":[0,0]}]})"},
+        {2, names({"Urgent", "Plain", "Urgent", "Plain"}), R"({"cnt":[{"drawCnt":[1,0]}]})"},
+        {3, names({"Urgent", "Plain", "Plain", "Urgent"}), R"({"cnt":[{"drawCnt":[2,0]}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redrawBlockCnt);
+        store->DeleteAll();
+        World w{WorldOptions{store, 0, {}}};
+        EventScript& urgent = card("Urgent");
+        urgent.isHighPriorityCard = true;
+        urgent.redrawBlockCnt = c.redrawBlockCnt;
+        card("Plain");
+        deck = &startDeck(w, {{"Main", {}, {ref("Urgent"), ref("Plain")}}}, ref("Fallback"));
+        deck->drawNextCard();
+        EXPECT_EQ(stored("blockCnt"), c.blockAfterFirstDraw);
+        std::vector<std::string> sequence = {"Urgent"};
+        for (const std::string& n : draws(3)) sequence.push_back(n);
+        EXPECT_EQ(sequence, c.sequence);
+    }
+}
+
+TEST_F(DeckTest, AFollowUpOfDelayZeroComesNextEvenWhenNotDrawable) {
+    EventScript& urgent = card("Urgent");
+    urgent.isHighPriorityCard = true;
+    card("Sequel").isDrawable = false;
+    leadsTo(urgent, "Sequel", 0);
+    start({{"Main", {}, {ref("Urgent"), ref("Sequel")}}});
+
+    // The follow-up wins over the high-priority card; its answer leaves no follow-up.
+    EXPECT_EQ(play(3), names({"Urgent", "Sequel", "Urgent"}));
+    EXPECT_EQ(stored("drawCnt"), R"({"cnt":[{"drawCnt":[2,1]}]})");
+}
+
+TEST_F(DeckTest, DelayedFollowUpsComeAfterTheirAnswersTheLaterQueuedFirst) {
+    EventScript& first = card("First");
+    first.isHighPriorityCard = true;
+    first.maxDraws = 1;
+    EventScript& second = card("Second");
+    second.maxDraws = 1;
+    card("Far").isDrawable = false;
+    card("Near").isDrawable = false;
+    leadsTo(first, "Far", 2);
+    leadsTo(second, "Near", 1);
+    start({{"Main", {}, {ref("First"), ref("Second"), ref("Far"), ref("Near")}}});
+
+    // Near, queued with delay 1 at the answer to Second, is the card after next; Far, queued
+    // earlier with delay 2, is due at the same answer and comes one answer later.
+    EXPECT_EQ(play(6), names({"First", "Second", "Fallback", "Near", "Far", "Fallback"}));
+    EXPECT_EQ(stored("followUpStack"), R"({"followUpStack":[]})");
+}
+
+TEST_F(DeckTest, CandidatesFollowGroupAndCardConditionsInDeckOrder) {
+    auto& manager = world.createObject("Values").AddComponent<valueManager>();
+    auto& money = world.createObject("Money", world.find("Values")).AddComponent<ValueScript>();
+    money.valueType = V::money;
+    EventScript::condition rich;
+    rich.value = V::money;
+    rich.valueMin = 50;
+    rich.valueMax = 100;
+
+    card("Gala");
+    card("Tax").isHighPriorityCard = true;
+    card("Loan").conditions.push_back(rich);
+    card("Bread");
+    card("Alarm").isHighPriorityCard = true;
+    bare("Blank");
+    start({{"Rich", {rich}, {ref("Gala"), ref("Tax")}},
+           {"Any", {}, {ref("Loan"), ref("Bread"), TemplateRef{}, ref("Blank"), ref("Alarm")}}});
+    ASSERT_EQ(valueManager::instance, &manager);
+
+    auto listed = [this](const std::vector<TemplateRef>& list) {
+        std::vector<std::string> out;
+        for (TemplateRef t : list) out.push_back(name(t));
+        return out;
+    };
+    money.value = 40;
+    deck->sortForPossibleCards();
+    EXPECT_EQ(listed(deck->availableCards), names({"Bread", "Blank"}));
+    EXPECT_EQ(listed(deck->highPriorityCards), names({"Alarm"}));
+
+    money.value = 60;
+    deck->sortForPossibleCards();
+    EXPECT_EQ(listed(deck->availableCards), names({"Gala", "Loan", "Bread", "Blank"}));
+    EXPECT_EQ(listed(deck->highPriorityCards), names({"Tax", "Alarm"}));
+}
+
+TEST_F(DeckTest, HighPriorityCardsAreDrawnUniformlyWhateverTheirWeights) {
+    for (const char* n : {"Heavy", "Light"}) {
+        EventScript& urgent = card(n);
+        urgent.isHighPriorityCard = true;
+        urgent.maxDraws = 1000;
+    }
+    ref("Heavy").root->GetComponent<EventScript>()->cardPropability = 1000;
+    ref("Light").root->GetComponent<EventScript>()->cardPropability = 0;
+    start({{"Main", {}, {ref("Heavy"), ref("Light")}}});
+    int light = 0;
+    for (const std::string& n : draws(400)) light += n == "Light" ? 1 : 0;
+    EXPECT_GT(light, 140);
+    EXPECT_LT(light, 260);
+}
+
+TEST_F(DeckTest, TheWeightedDrawLeavesOutTemplatesWithoutACard) {
+    bare("Prop");
+    card("Zero").cardPropability = 0;
+    card("Heavy").cardPropability = 5;
+    start({{"Main", {}, {ref("Prop"), ref("Zero"), ref("Heavy")}}});
+    EXPECT_EQ(draws(5), std::vector<std::string>(5, "Heavy"));
+    EXPECT_EQ(lines(LogLevel::Error), std::vector<std::string>(5,
+                                                               "Missing 'EventScript' on card "
+                                                               "'Prop'"));
+
+    // With only the template without a card left, the fallback is shown.
+    deck->allCards[0].groupCards = {ref("Prop")};
+    EXPECT_EQ(draws(1), names({"Fallback"}));
+}
+
+TEST_F(DeckTest, StoredCountsAreFittedToTheDeckAtStartUp) {
+    card("A");
+    card("B");
+    card("C");
+    card("D");
+    struct Case {
+        const char* storedDraws;
+        std::vector<CardStack::cardCategory> deck;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // A group added since: the old counts stay, the new group starts at zero.
+        {R"({"cnt":[{"drawCnt":[0,2,1]}]})",
+         {{"Old", {}, {ref("A"), ref("B"), ref("C")}}, {"New", {}, {ref("D")}}},
+         R"({"cnt":[{"drawCnt":[0,2,1]},{"drawCnt":[0]}]})"},
+        // Groups and cards removed: what lies outside the deck is dropped.
+        {R"({"cnt":[{"drawCnt":[4,2,1]},{"drawCnt":[3]}]})",
+         {{"Old", {}, {ref("A"), ref("B")}}},
+         R"({"cnt":[{"drawCnt":[4,2]}]})"},
+        // A table that fits is left as it was written.
+        {R"({"cnt": [{"drawCnt": [7]}]})",
+         {{"Old", {}, {ref("A")}}},
+         R"({"cnt": [{"drawCnt": [7]}]})"},
+        {"", {{"Old", {}, {ref("A")}}, {"Empty", {}, {}}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedDraws);
+        store->DeleteAll();
+        if (*c.storedDraws) store->SetString("drawCnt", c.storedDraws);
+        store->SetString("blockCnt", c.storedDraws);
+        World w{WorldOptions{store, 0, {}}};
+        startDeck(w, c.deck);
+        EXPECT_EQ(stored("drawCnt"), c.expected);
+        EXPECT_EQ(stored("blockCnt"), c.expected);
+    }
+}
+
+TEST_F(DeckTest, StoredCountsAndPositionCarryOverToTheNextLaunch) {
+    card("Once").maxDraws = 1;
+    card("Other").redrawBlockCnt = 3;
+    start({{"Main", {}, {ref("Once")}}, {"Side", {}, {ref("Other")}}});
+    deck->followUpCard = ref("Once");
+    draws(1);
+    deck->followUpCard = ref("Other");
+    draws(1);
+    EXPECT_EQ(stored("drawCnt"), R"({"cnt":[{"drawCnt":[1]},{"drawCnt":[1]}]})");
+    EXPECT_EQ(stored("blockCnt"), R"({"cnt":[{"drawCnt":[0]},{"drawCnt":[2]}]})");
+    EXPECT_EQ(stored("Cind"), R"({"groupIndex":1,"cardSubIndex":0,"validIndex":true})");
+
+    World relaunched{WorldOptions{store, 0, {}}};
+    deck = &startDeck(relaunched, {{"Main", {}, {ref("Once")}}, {"Side", {}, {ref("Other")}}},
+                      ref("Fallback"));
+    EXPECT_EQ(deck->lastCardIndex.groupIndex, 1);
+    EXPECT_TRUE(deck->lastCardIndex.validIndex);
+    // Once is used up and Other still blocked for two more draws.
+    EXPECT_EQ(draws(3), names({"Fallback", "Fallback", "Other"}));
+}
+
+TEST_F(DeckTest, GameOverStartsTheNextGameWithZeroCountsAndAnEmptyQueue) {
+    card("Once").maxDraws = 1;
+    card("Other").redrawBlockCnt = 4;
+    const std::vector<CardStack::cardCategory> groups = {{"Main", {}, {ref("Once"), ref("Other")}}};
+    start(groups);
+    deck->followUpCard = ref("Once");
+    draws(1);
+    deck->followUpCard = ref("Other");
+    draws(1);
+    deck->addToFollowUpStack(ref("Once"), 3);
+
+    deck->resetCardStack();
+    deck->clearFollowUpStack();
+    EXPECT_EQ(stored("drawCnt"), R"({"cnt":[{"drawCnt":[0,0]}]})");
+    EXPECT_EQ(stored("blockCnt"), R"({"cnt":[{"drawCnt":[0,0]}]})");
+    // Only group and position change; validIndex keeps what the last draw left.
+    EXPECT_EQ(stored("Cind"), R"({"groupIndex":-1,"cardSubIndex":-1,"validIndex":true})");
+    EXPECT_EQ(stored("followUpStack"), R"({"followUpStack":[]})");
+
+    World reloaded{WorldOptions{store, 0, {}}};
+    deck = &startDeck(reloaded, groups, ref("Fallback"));
+    EXPECT_EQ(deck->lastCardIndex.groupIndex, -1);
+    EXPECT_TRUE(deck->followUpStack.followUpStack.empty());
+    deck->sortForPossibleCards();
+    ASSERT_EQ(deck->availableCards.size(), 2u);
+    EXPECT_EQ(name(deck->availableCards[0]), "Once");
+    EXPECT_EQ(name(deck->availableCards[1]), "Other");
+}
+
+TEST_F(DeckTest, TheDuplicateTestReportsEmptyEntriesAndEveryMatch) {
+    card("A");
+    card("B");
+    start({{"First", {}, {ref("A"), TemplateRef{}, ref("B")}}, {"Second", {}, {ref("A")}}});
+    deck->testForDuplicateCards();
+    EXPECT_EQ(lines(LogLevel::Warning),
+              names({"Duplicate of card 'A' in group 'First' found (group index: 0, sub index: "
+                     "0): in group 'Second' (group index: 1, sub index: 0)",
+                     "Element of 'allCards' (group index: 0, sub index: 1) in group 'First': "
+                     "Blueprint/Scenenode is missing",
+                     "Duplicate of card 'A' in group 'Second' found (group index: 1, sub index: "
+                     "0): in group 'First' (group index: 0, sub index: 0)"}));
+    EXPECT_EQ(lines(LogLevel::Error),
+              names({"2 duplicate cards in 'allCards' found. Counting of cards and load/save of "
+                     "actual card could fail."}));
+
+    log.clear();
+    deck->allCards.pop_back();
+    deck->testForDuplicateCards();
+    EXPECT_EQ(lines(LogLevel::Info), names({"No duplicate cards in 'allCards' found."}));
+    EXPECT_TRUE(lines(LogLevel::Error).empty());
+}
+
+TEST_F(DeckTest, TermsAreTheDeckCardsThenTheFallbackThenTheCardOnShow) {
+    EventScript& a = card("A");
+    a.textFields.titleText.textContent = "A title";
+    a.textFields.questionText.textContent = "A question";
+    a.textFields.answerLeft.textContent = "A left";
+    a.textFields.answerRight.textContent = "A right";
+    a.textFields.answerUp.textContent = "A up";
+    a.textFields.additionalTexts.push_back({"A extra", {}});
+    bare("Plain");  // no card: only its display counts
+    templates.back()->AddComponent<TextReplacementDisplay>().text = "Plain display";
+    fallback.textFields.titleText.textContent = "F title";
+    fallback.textFields.additionalTexts.push_back({"F extra", {}});
+    start({{"Main", {}, {ref("A"), ref("Plain")}}});
+
+    auto& shown = world.createObject("Shown").AddComponent<EventScript>();
+    shown.textFields.questionText.textContent = "Shown question";
+    deck->spawnedCard = &shown.gameObject();
+
+    const std::vector<std::string> expected = {"A title", "A question",
+                                               "A left",  "A right",
+                                               "A extra", "Plain display",
+                                               "F title", "",
+                                               "",        "",
+                                               "",        "Shown question",
+                                               "",        ""};
+    EXPECT_EQ(deck->getTranslatableTerms(), expected);
+}
+
+}  // namespace
+}  // namespace corvel
