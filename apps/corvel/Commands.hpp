@@ -13,6 +13,7 @@ constexpr int kExitUsage = 2;  // bad usage, or content that can not load
 void addRunCommand(CLI::App& app, int& status);
 void addStoreCommand(CLI::App& app, int& status);
 void addTermsCommand(CLI::App& app, int& status);
+void addValidateCommand(CLI::App& app, int& status);
 
 // "error: ..." on standard error.
 void printFailure(const std::string& message);

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     corvel::addRunCommand(app, status);
     corvel::addStoreCommand(app, status);
     corvel::addTermsCommand(app, status);
+    corvel::addValidateCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,0 +1,106 @@
+#include "corvel/content/SceneCheck.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "corvel/flow/SecureKeystash.hpp"
+
+namespace corvel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Screen of the headless runs.
+constexpr int kScreenWidth = 1080;
+constexpr int kScreenHeight = 1920;
+constexpr float kFrameTime = 0.02f;
+
+// A world on an in-memory store whose lines are counted and handed on, except while quiet.
+class CheckWorld {
+public:
+    CheckWorld(const GameFolder& game, const LineSink& out) : out_(out) {
+        SecureKeystash::configure(game.info().store);
+        world_ = std::make_unique<World>(WorldOptions{});
+        world_->input().setScreen(kScreenWidth, kScreenHeight);
+        world_->log().addSink([this](const LogLine& line) {
+            if (quiet_) return;
+            if (line.level == LogLevel::Error) ++findings_.errors;
+            if (line.level == LogLevel::Warning) ++findings_.warnings;
+            out_(line);
+        });
+    }
+    CheckWorld(const CheckWorld&) = delete;
+    CheckWorld& operator=(const CheckWorld&) = delete;
+
+    World& world() { return *world_; }
+    Findings& findings() { return findings_; }
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+    // Destroys the scene, whose components may still report, and returns what was counted.
+    Findings finish() {
+        world_.reset();
+        return findings_;
+    }
+
+private:
+    const LineSink& out_;
+    Findings findings_;
+    bool quiet_ = false;
+    std::unique_ptr<World> world_;
+};
+
+}  // namespace
+
+Findings& Findings::operator+=(const Findings& other) {
+    contentErrors += other.contentErrors;
+    errors += other.errors;
+    warnings += other.warnings;
+    return *this;
+}
+
+std::vector<std::string> sceneNames(const GameFolder& game) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(game.dir() / "scenes", ec)) {
+        const fs::path& file = entry.path();
+        // Only what the folder loaded counts, should the folder have changed since.
+        if (file.extension() == ".json" && game.hasScene(file.stem().string()))
+            names.push_back(file.stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+Findings checkResources(const GameFolder& game, const Registry& registry, const LineSink& out) {
+    CheckWorld check(game, out);
+    check.findings().contentErrors = game.install(check.world(), registry);
+    return check.finish();
+}
+
+Findings checkScene(const GameFolder& game, const Registry& registry, const std::string& scene,
+                    int frames, const std::function<void(World&)>& check, const LineSink& out) {
+    CheckWorld run(game, out);
+    run.setQuiet(true);
+    game.install(run.world(), registry);
+    run.setQuiet(false);
+    int loads = 0;
+    run.world().setSceneSource({[&game](std::string_view name) { return game.hasScene(name); },
+                                [&](World& world, const std::string& name) {
+                                    // A load that a component asks for while the scene starts goes
+                                    // ahead as in the game, but its file is reported where it is
+                                    // checked itself, and only once.
+                                    const bool first = loads++ == 0;
+                                    run.setQuiet(!first);
+                                    const int errors = game.buildSceneInto(world, registry, name);
+                                    run.setQuiet(false);
+                                    if (first) run.findings().contentErrors = errors;
+                                }});
+    run.world().loadSceneNow(scene);
+    for (int i = 0; i < frames; ++i) run.world().frame(kFrameTime);
+    check(run.world());
+    return run.finish();
+}
+
+}  // namespace corvel

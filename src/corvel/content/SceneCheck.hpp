@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "corvel/content/GameFolder.hpp"
+#include "corvel/content/Registry.hpp"
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/World.hpp"
+
+namespace corvel {
+
+// The warning and error lines of one check; information lines are not findings.
+struct Findings {
+    int contentErrors = 0;  // errors of the content files, counted among `errors`
+    int errors = 0;
+    int warnings = 0;
+
+    Findings& operator+=(const Findings& other);
+};
+
+using LineSink = std::function<void(const LogLine&)>;
+
+// The scenes of the game folder, in name order.
+std::vector<std::string> sceneNames(const GameFolder& game);
+
+// Installs the game's templates and data assets into a fresh world; every line goes to `out`.
+Findings checkResources(const GameFolder& game, const Registry& registry, const LineSink& out);
+
+// Builds one scene into a fresh world on an in-memory store, runs `frames` frames so that its
+// components start, then `check` on the started scene. Every line logged while the scene
+// loads, runs, is checked and is destroyed goes to `out`. The templates and assets are
+// installed silently (checkResources reports them once for all scenes), and the world has no
+// data folder, so nothing is written to disk.
+Findings checkScene(const GameFolder& game, const Registry& registry, const std::string& scene,
+                    int frames, const std::function<void(World&)>& check, const LineSink& out);
+
+}  // namespace corvel

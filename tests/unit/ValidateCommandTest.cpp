@@ -1,0 +1,230 @@
+#include <algorithm>
+#include <boost/describe.hpp>
+#include <boost/mp11.hpp>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CorvelProcess.hpp"
+#include "corvel/values/valueDefinitions.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using corvel::process::Result;
+using corvel::process::slurp;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+long countOf(const std::vector<std::string>& lines, const std::string& line) {
+    return std::count(lines.begin(), lines.end(), line);
+}
+
+// A value of every type under one manager: a scene the value checks have nothing to say about.
+// `extra` goes into the manager's children in place of the value of type `omit`.
+std::string everyValueScene(const std::string& extra = "", const std::string& omit = "") {
+    std::string children;
+    boost::mp11::mp_for_each<
+        boost::describe::describe_enumerators<corvel::valueDefinitions::values>>([&](auto D) {
+        const std::string type = D.name;
+        if (type == omit) return;
+        if (!children.empty()) children += ",\n";
+        children += R"({ "name": "V_)" + type +
+                    R"(", "components": [ { "type": "ValueScript", "valueType": ")" + type +
+                    R"(" } ] })";
+    });
+    if (!extra.empty()) children += ",\n" + extra;
+    return R"({ "objects": [ { "name": "Values", "components": [ { "type": "valueManager" } ],
+    "children": [ )" +
+           children + " ] } ] }";
+}
+
+class ValidateCommand : public corvel::process::CorvelProcessTest {
+protected:
+    fs::path game() const { return dir_ / "game"; }
+
+    // A file of the game under dir_; game.json names Main as the first scene.
+    void write(const std::string& file, const std::string& text) const {
+        const fs::path path = game() / file;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+        if (!fs::exists(game() / "game.json"))
+            std::ofstream(game() / "game.json") << R"({ "name": "check", "firstScene": "Main" })";
+    }
+
+    Result validate(const std::string& folder) const { return corvel("validate " + folder); }
+};
+
+TEST_F(ValidateCommand, AGameWithoutMistakesIsCleanInEveryScene) {
+    write("scenes/Main.json", everyValueScene());
+    write(
+        "scenes/Menu.json",
+        R"({ "objects": [ { "name": "Title", "components": [ { "type": "Text", "text": "Hi" } ] } ] })");
+    write("templates/Row.json", R"({ "name": "Row", "components": [ { "type": "Text" } ] })");
+    write("assets/InventoryItem/Key.json", "{}");
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "validate: 0 content errors, 0 authoring problems in 2 scenes\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ValidateCommand, ContentErrorsOfEveryFileAreListedOnce) {
+    // The first scene is clean: the mistakes of the others must still be found.
+    write("scenes/Main.json", R"({ "objects": [ { "name": "A" } ] })");
+    write("scenes/Options.json", R"({ "objects": [ { "name": "B", "colour": "red" } ] })");
+    write("scenes/Shop.json",
+          R"({ "objects": [ { "name": "C", "components": [ { "type": "Teleporter" } ] } ] })");
+    write("templates/Row.json", R"({ "name": "Row", "size": 3 })");
+    write("assets/Potion/Red.json", "{}");
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 1);
+    const auto lines = linesOf(r.out);
+    for (const std::string line :
+         {"error: scenes/Options.json: objects[0].colour: unknown field 'colour'",
+          "error: scenes/Shop.json: objects[0].components[0].type: unknown component type "
+          "'Teleporter'",
+          "error: templates/Row.json: size: unknown field 'size'",
+          "error: assets/Potion/Red.json: unknown data asset class 'Potion'"}) {
+        // Every scene's world installs the templates and assets: they are reported once.
+        EXPECT_EQ(countOf(lines, line), 1) << line << "\n" << r.out;
+    }
+    EXPECT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_EQ(lines.back(), "validate: 4 content errors, 0 authoring problems in 3 scenes");
+}
+
+TEST_F(ValidateCommand, TheContentErrorsFixtureListsItsErrorsThenItsProblems) {
+    const std::string fixture = std::string(CORVEL_TEST_DIR) + "/scenes/contenterrors";
+    const Result r = validate(fixture + "/game");
+    EXPECT_EQ(r.status, 1);
+    // The same error lines as a run of the scene prints before its first frame.
+    const auto expected = linesOf(slurp(fixture + "/expected.txt"));
+    const auto lines = linesOf(r.out);
+    ASSERT_GT(lines.size(), 11u) << r.out;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 11),
+              std::vector<std::string>(expected.begin(), expected.begin() + 11));
+    // The values that did load are checked: 'peeple' fell back to 'name', so 'people' is missing.
+    EXPECT_EQ(countOf(lines, "warning: Value type 'people' is not assigned to any 'valueScript'."),
+              1);
+    EXPECT_EQ(countOf(lines, "warning: Value type 'money' is not assigned to any 'valueScript'."),
+              0);
+    const long problems = std::count_if(lines.begin() + 11, lines.end() - 1, [](const auto& l) {
+        return l.rfind("warning: ", 0) == 0 || l.rfind("error: ", 0) == 0;
+    });
+    EXPECT_EQ(problems, static_cast<long>(lines.size()) - 12) << "only findings are printed";
+    EXPECT_EQ(lines.back(), "validate: 11 content errors, " + std::to_string(problems) +
+                                " authoring problems in 1 scene");
+}
+
+TEST_F(ValidateCommand, DuplicateValueTypesAreAuthoringProblems) {
+    const Result r = validate(std::string(CORVEL_TEST_DIR) + "/scenes/valuereport/game");
+    EXPECT_EQ(r.status, 1);
+    const auto lines = linesOf(r.out);
+    for (const std::string line :
+         {"error: Multiple value managers, this is error prone.",
+          "error: Multible valueScripts with the type 'army' detected. Detection on scenenode "
+          "'Army'.",
+          "error: Multible valueScripts with the type 'army' detected. Detection on scenenode "
+          "'Guard'.",
+          "error: Value type 'army' is not assigned to 2 'valueScript'.",
+          "warning: Value type 'religion' is not assigned to any 'valueScript'."})
+        EXPECT_EQ(countOf(lines, line), 1) << line << "\n" << r.out;
+    // The report's information lines are not findings.
+    EXPECT_EQ(r.out.find("info: "), std::string::npos) << r.out;
+    EXPECT_EQ(lines.back().rfind("validate: 0 content errors, ", 0), 0u) << lines.back();
+}
+
+TEST_F(ValidateCommand, DuplicateCardsOfTheDeckAreAuthoringProblems) {
+    write("templates/Card.json", R"({ "components": [ { "type": "EventScript" } ] })");
+    write("scenes/Main.json", R"({ "objects": [
+        { "name": "Translation", "components": [ { "type": "TranslationManager" } ] },
+        { "name": "Deck", "components": [ { "type": "CardStack",
+            "allCards": [ { "groupName": "Main", "groupCards": [ "Card", "Card" ] } ] } ] } ] })");
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 1);
+    // Each member of the pair is reported, then the count.
+    EXPECT_EQ(countOf(linesOf(r.out),
+                      "error: 2 duplicate cards in 'allCards' found. Counting of cards and "
+                      "load/save of actual card could fail."),
+              1)
+        << r.out;
+    EXPECT_EQ(linesOf(r.out).back(), "validate: 0 content errors, 3 authoring problems in 1 scene");
+}
+
+TEST_F(ValidateCommand, IconOrderIsCheckedOnceForEveryValueActiveOrNot) {
+    // A started value checks its icons at its start, a value that never starts only in the
+    // command: each mistake is reported exactly once either way.
+    const std::string badIcons =
+        R"("UserInterface": { "valueDependingIcons": { "baseIcons": ["Values/Extra"],
+             "valueIcon": [ { "minValue": 10 }, { "minValue": 5 } ] } })";
+    write("scenes/Main.json",
+          everyValueScene(R"({ "name": "Extra", "components": [ { "type": "Image" },
+                { "type": "ValueScript", "valueType": "luck", )" +
+                              badIcons + R"( } ] },
+              { "name": "Hidden", "active": false, "components": [
+                { "type": "ValueScript", "valueType": "war", )" +
+                              badIcons + " } ] }",
+                          "luck"));
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 1);
+    const auto lines = linesOf(r.out);
+    for (const std::string type : {"luck", "war"}) {
+        const std::string line =
+            "warning: ValueScript: value depending icon order not fitting. First minValue should "
+            "start with 0 and then ascend for each element. e.g. 0 - 10 - 30 -. Order at the "
+            "valueScript for '" +
+            type + "' is: 10 - 5 - .";
+        EXPECT_EQ(countOf(lines, line), 1) << type << "\n" << r.out;
+    }
+    // 'war' twice is no duplicate: the hidden value never registers.
+    EXPECT_EQ(lines.back(), "validate: 0 content errors, 2 authoring problems in 1 scene") << r.out;
+}
+
+TEST_F(ValidateCommand, ASceneThatReloadsAsItStartsIsReportedOnce) {
+    // The start amount lies under the minimum: the game is over at once and the scene reloads.
+    write("scenes/Main.json", R"({ "objects": [
+  { "name": "Values", "colour": 1, "components": [ { "type": "valueManager" } ], "children": [
+    { "name": "Money", "components": [ { "type": "ValueScript", "valueType": "money",
+        "limits": { "min": 10, "randomMin": 0, "randomMax": 0 },
+        "events": { "OnMin": [
+          { "target": "Game", "component": "GameStateManager", "method": "executeGameover" } ] } } ] } ] },
+  { "name": "Game", "components": [ { "type": "GameStateManager", "OnNewGame": [
+      { "target": "Values", "component": "valueManager", "method": "setRandomValues" } ] } ] } ] })");
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 1);
+    const auto lines = linesOf(r.out);
+    EXPECT_EQ(countOf(lines, "error: scenes/Main.json: objects[0].colour: unknown field 'colour'"),
+              1)
+        << r.out;
+    // The checks see the reloaded scene's value.
+    EXPECT_EQ(countOf(lines, "warning: Value type 'money' is not assigned to any 'valueScript'."),
+              0)
+        << r.out;
+    EXPECT_EQ(lines.back().rfind("validate: 1 content error, ", 0), 0u) << r.out;
+}
+
+TEST_F(ValidateCommand, TheDemoGameHasNoErrors) {
+    const Result r = validate(std::string(CORVEL_TEST_DIR) + "/../games/demo");
+    EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
+    EXPECT_EQ(linesOf(r.out).back().rfind("validate: 0 content errors, ", 0), 0u) << r.out;
+}
+
+TEST_F(ValidateCommand, AGameThatCanNotLoadOrBadUsageExitsWithTwo) {
+    write("scenes/Main.json", "{ \"objects\": [\n  { \"name\": 5 ]\n}");
+    const Result broken = validate(game().string());
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_EQ(broken.err.rfind("error: scenes/Main.json:2:15: ", 0), 0u) << broken.err;
+    EXPECT_EQ(broken.out, "");
+
+    EXPECT_EQ(validate((dir_ / "no-such-game").string()).status, 2);
+    EXPECT_EQ(corvel("validate").status, 2);
+    EXPECT_EQ(corvel("validate " + game().string() + " --bogus").status, 2);
+}
+
+}  // namespace
