@@ -2,11 +2,16 @@
 
 #include <boost/describe.hpp>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/cards/RandomElementWithPropability.hpp"
+#include "corvel/cards/Swipe.hpp"
+#include "corvel/platform/Animator.hpp"
+#include "corvel/platform/Hook.hpp"
+#include "corvel/platform/Math.hpp"
 #include "corvel/platform/Object.hpp"
 #include "corvel/platform/Resources.hpp"
 #include "corvel/text/TranslatableContent.hpp"
@@ -16,10 +21,22 @@ namespace corvel {
 // The deck: the card templates in groups, the choice of the next card, the per-position draw
 // and block counts, the position of the card on show and the queue of delayed follow-up
 // cards. Counts, position and queue live in the plain store ("drawCnt", "blockCnt", "Cind",
-// "followUpStack") so a game can be left and resumed.
+// "followUpStack") so a game can be left and resumed. It also puts the chosen card on the
+// table, routes the detector's answers and previews to it, moves it with the drag through the
+// card's animator ("CardPos", "CardPosY") and flies it out after an answer.
 class CardStack : public TranslatableContent {
 public:
     static thread_local CardStack* instance;
+
+    enum class E_moveOutDirection { none = 0, left = 1, right = 2, up = 3, down = 4 };
+    BOOST_DESCRIBE_NESTED_ENUM(E_moveOutDirection, none, left, right, up, down)
+
+    // A code-level callback run before the card on show is destroyed; owner is the key it
+    // leaves the list by.
+    struct CardDestroyListener {
+        const void* owner = nullptr;
+        std::function<void()> call;
+    };
 
     // One group of card templates; the whole group is skipped unless its conditions hold.
     struct cardCategory {
@@ -100,6 +117,30 @@ public:
     cardIndex lastCardIndex;
     C_WrapFollowUpStack followUpStack;
 
+    Ref<Swipe> swipe;
+    // False ignores answers, previews and the drag; the card rests at zero displacement.
+    bool cardMoveEnabled = true;
+    // Motion units per second per pixel of screen width.
+    float moveBackSpeed = 0.05f;
+    float moveOutSpeed = 0.05f;
+    // The last drag vector read.
+    Vector2 moveCardDistance;
+    Vector2 oldMoveCardDistance;
+    // The card's displacement, written to its animator.
+    Vector2 actMoveDistance;
+    // False while a fly-out moves the card; the drag then leaves it alone.
+    bool moveBackEnabled = true;
+    Ref<SceneObject> CardParent;
+    // The displacement length beyond which the card has left the table.
+    float moveOutMax = 20;
+    // After every answer, before the fly-out.
+    mEvent onCardSwipe;
+    // In the order they joined.
+    std::vector<CardDestroyListener> OnCardDestroy;
+
+    void addCardDestroyListener(const void* owner, std::function<void()> call);
+    void removeCardDestroyListener(const void* owner);
+
     // The first position of the template, groups and cards in order; (0, 0, not valid) when
     // it is in no group.
     cardIndex getCardIndex(TemplateRef card) const;
@@ -143,6 +184,36 @@ public:
     // The texts of every card of the deck, of the fallback card and of the card on show.
     std::vector<std::string> getTranslatableTerms() override;
 
+    // Answers: the card's result, then onCardSwipe, then the fly-out. Ignored while moving is
+    // off and while a card flies out, so each card is answered once.
+    void leftSwipe();
+    void rightSwipe();
+    void upSwipe();
+    void downSwipe();
+    void additionalChoices(int choiceNr);
+    void leftSwipePreview();
+    void rightSwipePreview();
+    void upSwipePreview();
+    void downSwipePreview();
+    void additionalChoicesPreview(int choiceNr);
+    void resetSwipePreview();
+
+    // Flies the card out without an answer; the next card follows.
+    void nextCard();
+    void nextCard(E_moveOutDirection direction);
+    // The card on show is destroyed, the next card chosen, recorded and spawned.
+    void newCard();
+    void setCardMoveEnable(bool enable);
+    bool getCardMoveEnabled() const { return cardMoveEnabled; }
+    // Puts a copy of the template on the table and records its draw.
+    SceneObject* spawnCard(TemplateRef card);
+    // Shows the stored card again while a game is running; no draw is recorded.
+    void loadGameCard();
+    void DestroySpawnedCard();
+    void getCardAnimator();
+    Animator* cardAnimator() const { return anim.get(); }
+    bool isFlyingOut() const { return flyingOut_; }
+
     void awake() override;
     void start() override;
     void onDestroy() override;
@@ -152,10 +223,32 @@ public:
                           highPriorityCards, spawnedCard, fallBackCard, lastCardIndex,
                           followUpStack, sortForPossibleCards, drawNextCard, decrementBlockCounts,
                           saveCardIndex, decreaseFollowUpStackTime, clearFollowUpStack,
-                          resetCardStack, testForDuplicateCards),
+                          resetCardStack, testForDuplicateCards, swipe, cardMoveEnabled,
+                          moveBackSpeed, moveOutSpeed, moveCardDistance, oldMoveCardDistance,
+                          actMoveDistance, moveBackEnabled, CardParent, moveOutMax, onCardSwipe,
+                          leftSwipe, rightSwipe, upSwipe, downSwipe, additionalChoices,
+                          leftSwipePreview, rightSwipePreview, upSwipePreview, downSwipePreview,
+                          additionalChoicesPreview, resetSwipePreview, (void())nextCard, newCard,
+                          setCardMoveEnable, loadGameCard, DestroySpawnedCard, getCardAnimator),
                          (), ())
 
 private:
+    Routine dragFollow();
+    Routine flyOut(E_moveOutDirection direction);
+    // The card component of the card on show; none without a card or component.
+    EventScript* shownScript() const;
+    // Whether answers and previews reach the card now.
+    bool acceptsInput() const { return cardMoveEnabled && !flyingOut_; }
+    bool shownIsFourDirection() const;
+    // Copies the template under CardParent with zero displacement; nothing is recorded.
+    SceneObject* placeCard(TemplateRef card);
+    float screenWidth() const;
+
+    Ref<Animator> anim;
+    bool flyingOut_ = false;
+    // An empty table got no card from the deck; tried again once a card was shown.
+    bool emptyTableTried_ = false;
+
     // Zero counts for every card of allCards.
     std::vector<cardCount> zeroedCounts() const;
     // Reshapes a table to allCards, keeping the counts of positions that exist in both;

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "corvel/cards/CardStack.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/World.hpp"
@@ -98,6 +99,10 @@ void GameStateManager::executeGameover() {
         logWarning(
             "Corvel warning (GameStateManager): the scene has no value manager; the records "
             "of the values are not saved.");
+    }
+    if (CardStack* deck = CardStack::instance) {
+        deck->resetCardStack();
+        deck->clearFollowUpStack();
     }
     // Stored before the reload, so a game that ended is followed by a new one at the next
     // launch even when the app closes first.

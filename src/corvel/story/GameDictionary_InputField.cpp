@@ -1,5 +1,6 @@
 #include "corvel/story/GameDictionary_InputField.hpp"
 
+#include "corvel/cards/CardStack.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/SceneObject.hpp"
 #include "corvel/story/GameDictionary.hpp"
@@ -11,6 +12,13 @@ void GameDictionary_InputField::start() {
     if (!inputField)
         logWarning("Corvel warning (GameDictionary_InputField): '" + gameObject().path() +
                    "' has no InputField; nothing is written to the dictionary.");
+    if (CardStack* deck = CardStack::instance) {
+        // By reference, so a field destroyed before the card leaves is skipped.
+        const Ref<GameDictionary_InputField> self = this;
+        deck->addCardDestroyListener(this, [self] {
+            if (GameDictionary_InputField* field = self.get()) field->OnCardDestroy();
+        });
+    }
 }
 
 bool GameDictionary_InputField::SaveEntry() {
@@ -27,6 +35,8 @@ void GameDictionary_InputField::Save() {
 
 void GameDictionary_InputField::OnCardDestroy() {
     SaveEntry();
+    // Written once, when the current card leaves.
+    if (CardStack* deck = CardStack::instance) deck->removeCardDestroyListener(this);
 }
 
 }  // namespace corvel
