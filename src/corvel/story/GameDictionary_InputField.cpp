@@ -39,4 +39,8 @@ void GameDictionary_InputField::OnCardDestroy() {
     if (CardStack* deck = CardStack::instance) deck->removeCardDestroyListener(this);
 }
 
+void GameDictionary_InputField::onDestroy() {
+    if (CardStack::instance) CardStack::instance->removeCardDestroyListener(this);
+}
+
 }  // namespace corvel

@@ -21,6 +21,8 @@ public:
     void OnCardDestroy();
 
     void start() override;
+    // A field that goes before its card leaves the deck's list with it.
+    void onDestroy() override;
 
     BOOST_DESCRIBE_CLASS(GameDictionary_InputField, (),
                          (DictionaryKey, allowEmptyString, SaveEntry, Save, OnCardDestroy), (), ())
