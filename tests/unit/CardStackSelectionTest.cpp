@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ValueTestSupport.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/platform/World.hpp"
@@ -74,10 +75,7 @@ protected:
         return out;
     }
     std::vector<std::string> lines(LogLevel level) const {
-        std::vector<std::string> out;
-        for (const LogLine& line : log)
-            if (line.level == level) out.push_back(line.text);
-        return out;
+        return testsupport::linesAt(log, level);
     }
 
     std::vector<std::unique_ptr<SceneObject>> templates;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ValueTestSupport.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/platform/Widgets.hpp"
@@ -94,19 +95,13 @@ protected:
     }
 
     ValueScript& addValue(const std::string& name, V type, float amount) {
-        auto object = std::make_unique<SceneObject>(name);
-        auto& vs = object->AddComponent<ValueScript>();
-        vs.valueType = type;
-        vs.limits.roundToWholeNumbers = false;
-        world.adopt(std::move(object), world.find("Values"));
-        vs.value = amount;
-        return vs;
+        return testsupport::addValueUnder(
+            world, world.find("Values"), name, type, amount,
+            [](ValueScript& vs) { vs.limits.roundToWholeNumbers = false; });
     }
 
     std::vector<std::string> lines(LogLevel level) {
-        std::vector<std::string> out;
-        for (const LogLine& line : log)
-            if (line.level == level) out.push_back(line.text);
+        auto out = testsupport::linesAt(log, level);
         log.clear();
         return out;
     }

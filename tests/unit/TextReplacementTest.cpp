@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ValueTestSupport.hpp"
 #include "corvel/platform/Widgets.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/story/GameDictionary.hpp"
@@ -40,12 +41,7 @@ protected:
     }
 
     ValueScript& addValue(const std::string& objectName, V type, float amount) {
-        auto object = std::make_unique<SceneObject>(objectName);
-        auto& vs = object->AddComponent<ValueScript>();
-        vs.valueType = type;
-        world.adopt(std::move(object), world.find("Values"));
-        vs.value = amount;  // after the load from the store at creation
-        return vs;
+        return testsupport::addValueUnder(world, world.find("Values"), objectName, type, amount);
     }
     Lines takeLog() { return std::exchange(log, {}); }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ValueTestSupport.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/content/Registry.hpp"
 #include "corvel/platform/JsonRecord.hpp"
@@ -27,22 +28,15 @@ using ItemCmp = EventScript::E_ItemCompareType;
 class ValueManagerTest : public ::testing::Test {
 protected:
     ValueScript& addValue(const std::string& objectName, V type, float amount, float max = 100) {
-        auto object = std::make_unique<SceneObject>(objectName);
-        auto& vs = object->AddComponent<ValueScript>();
-        vs.valueType = type;
-        vs.limits.max = max;
-        world.adopt(std::move(object), world.find("Values"));
-        vs.value = amount;
-        return vs;
+        return testsupport::addValueUnder(world, world.find("Values"), objectName, type, amount,
+                                          [max](ValueScript& vs) { vs.limits.max = max; });
     }
     void startAll() {
         world.frame(0.02f);
         log.clear();
     }
     std::vector<std::string> takeLines(LogLevel level) {
-        std::vector<std::string> out;
-        for (const LogLine& line : log)
-            if (line.level == level) out.push_back(line.text);
+        auto out = testsupport::linesAt(log, level);
         log.clear();
         return out;
     }

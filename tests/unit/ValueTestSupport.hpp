@@ -1,0 +1,38 @@
+#pragma once
+
+// Small scene pieces the value, card and text tests share.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/World.hpp"
+#include "corvel/values/ValueScript.hpp"
+
+namespace corvel::testsupport {
+
+// A value on a new object under `parent`. The amount is set after the component has loaded
+// its stored amount at creation, so it is the amount the test means.
+inline ValueScript& addValueUnder(World& world, SceneObject* parent, const std::string& name,
+                                  valueDefinitions::values type, float amount,
+                                  const std::function<void(ValueScript&)>& configure = {}) {
+    auto object = std::make_unique<SceneObject>(name);
+    auto& vs = object->AddComponent<ValueScript>();
+    vs.valueType = type;
+    if (configure) configure(vs);
+    world.adopt(std::move(object), parent);
+    vs.value = amount;
+    return vs;
+}
+
+// The texts of the lines at one level, in order.
+inline std::vector<std::string> linesAt(const std::vector<LogLine>& log, LogLevel level) {
+    std::vector<std::string> out;
+    for (const LogLine& line : log)
+        if (line.level == level) out.push_back(line.text);
+    return out;
+}
+
+}  // namespace corvel::testsupport
