@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ValueTestSupport.hpp"
+#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/EventScript.hpp"
 #include "corvel/platform/Widgets.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/story/GameDictionary.hpp"
@@ -256,6 +258,105 @@ TEST_F(TextReplacementTest, PreviewsNeedAValueFirstAndFallBackToItWithoutADeck) 
          "green",
          {noDeck("up", "value=money,change=up,dict=party")}},
     });
+}
+
+// A deck whose card on show answers: left +10 money (+5 more from a second change), right sets
+// money to 30, up leaves money alone, down is random; add0 is conditional on the years.
+class TextPreviewTest : public TextReplacementTest {
+protected:
+    using Mod = EventScript::E_ModificationType;
+    using Result = EventScript::result;
+
+    static EventScript::resultModifier change(Mod type, V value, float amount) {
+        EventScript::resultModifier m;
+        m.modificationType = type;
+        m.modifier = value;
+        (type == Mod::set ? m.valueSet : m.valueAdd) = amount;
+        return m;
+    }
+    static Result simple(std::vector<EventScript::resultModifier> changes) {
+        Result r;
+        r.modifiers.valueChanges = std::move(changes);
+        return r;
+    }
+
+    void showCard() {
+        SceneObject& card = world.createObject("Card");
+        EventScript& script = card.AddComponent<EventScript>();
+        EventScript::resultGroup& results = script.Results;
+        results.resultLeft = simple({change(Mod::add, V::money, 10), change(Mod::add, V::years, 1),
+                                     change(Mod::add, V::money, 5)});
+        results.resultRight =
+            simple({change(Mod::add, V::money, 99), change(Mod::set, V::money, 30)});
+        results.resultUp = simple({change(Mod::add, V::years, -100)});
+        results.resultDown.resultType = EventScript::resultTypes::random;
+        Result& conditional = results.additional_choice_0;
+        conditional.resultType = EventScript::resultTypes::conditional;
+        EventScript::condition moreThanFiveYears;
+        moreThanFiveYears.value = V::years;
+        moreThanFiveYears.valueMin = 5;
+        conditional.conditions = {moreThanFiveYears};
+        conditional.modifiersTrue.valueChanges = {change(Mod::add, V::money, 1)};
+        conditional.modifiersFalse.valueChanges = {change(Mod::add, V::money, -1)};
+        results.additional_choice_1 = simple({change(Mod::addRandom, V::money, 0)});
+        deck.spawnedCard = &card;
+    }
+
+    CardStack& deck = world.createObject("Deck").AddComponent<CardStack>();
+};
+
+std::string previewCannot(const std::string& direction, const std::string& body,
+                          const std::string& why) {
+    return warn("The preview for value '" + direction + "' for the place holder {" + body +
+                "} can't be searched because " + why);
+}
+
+TEST_F(TextPreviewTest, TheDeckMustShowACardWithACardComponent) {
+    expectCases(
+        {{"{value=money,change=left}",
+          "42.5",
+          {previewCannot("left", "value=money,change=left", "there is no actual spawned card.")}}});
+    deck.spawnedCard = &world.createObject("Picture");
+    expectCases(
+        {{"{value=money,result=left}",
+          "42.5",
+          {previewCannot("left", "value=money,result=left",
+                         "there is no 'EventScrip' attached to the actual spawned card.")}}});
+}
+
+TEST_F(TextPreviewTest, ChangesAndResultsOfTheCardOnShow) {
+    showCard();
+    expectCases({
+        // Changes of the type add up; a set replaces what came before it.
+        {"{value=money,change=left}", "15", {}},
+        {"{value=years,change=left}", "1", {}},
+        {"{value=money,change=right}", "-12.5", {}},
+        {"{value=money,result=right}", "30", {}},
+        {"{value=money,change=up}", "0", {}},
+        // The result stays inside the value's limits: 42.5 + 15 and 7 - 100.
+        {"{value=money,result=left,format=0.0}", "57.5", {}},
+        {"{value=years,result=up}", "0", {}},
+        {"{value=money,change=add0}", "1", {}},
+        // Chance decides: the whole answer or one random change.
+        {"{value=money,change=down}", "?", {}},
+        {"{value=money,result=down}", "?", {}},
+        {"{value=money,change=add1}", "?", {}},
+        {"{value=years,change=add1}", "0", {}},
+        // The change wins over a result and over a dictionary text.
+        {"{value=money,result=left,change=right,dict=party}", "-12.5", {}},
+        // Directions are exact.
+        {"{value=money,change=Left}",
+         "0",
+         {warn("The swipe direction 'Left' for the text replacement can not be determined. "
+               "Possible strings are 'left','right','up','down','add0' or 'add1'")}},
+    });
+}
+
+TEST_F(TextPreviewTest, AResultBeyondTheMaximumIsHeldThere) {
+    showCard();
+    world.find("Values/Money")->GetComponent<ValueScript>()->value = 95;
+    expectCases(
+        {{"{value=money,result=left}", "100", {}}, {"{value=money,change=left}", "15", {}}});
 }
 
 TEST(TextReplacementWithoutValues, ValuePlaceholdersFindNothingWithoutAManager) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/EventScript.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/story/GameDictionary.hpp"
@@ -90,16 +92,30 @@ int heldItemAmount(const std::string& key, const std::string& body) {
     return 0;
 }
 
-// The sum of the changes that swiping the card on show towards `direction` would make to the
-// value type; clears `certain` when that answer's outcome is random. None, with the warning
-// why, when there is no card to ask: the scene has no deck yet.
+// The sum of the changes that answering the card on show towards `direction` would make to
+// the value type; clears `certain` when that answer's outcome is random. None, with the
+// warning why, when there is no card to ask.
 std::optional<float> previewChange(const std::string& direction, valueDefinitions::values type,
                                    bool& certain, const std::string& body) {
-    (void)type;
-    (void)certain;
-    logWarning("The preview for value '" + direction + "' for the place holder {" + body +
-               "} can't be searched because there is no script 'CardStack' found in the scene.");
-    return std::nullopt;
+    const std::string cannot = "The preview for value '" + direction + "' for the place holder {" +
+                               body + "} can't be searched because ";
+    if (!CardStack::instance) {
+        logWarning(cannot + "there is no script 'CardStack' found in the scene.");
+        return std::nullopt;
+    }
+    SceneObject* card = CardStack::instance->spawnedCard.get();
+    if (!card) {
+        logWarning(cannot + "there is no actual spawned card.");
+        return std::nullopt;
+    }
+    auto* script = card->GetComponent<EventScript>();
+    if (!script) {
+        logWarning(cannot + "there is no 'EventScrip' attached to the actual spawned card.");
+        return std::nullopt;
+    }
+    float change = 0;
+    script->computeTextPreview(direction, type, change, certain);
+    return change;
 }
 
 // Lower limit first, so limits that cross give the lower one.
