@@ -11,6 +11,7 @@ constexpr int kExitUsage = 2;  // bad usage, or content that can not load
 
 // Each adds its subcommand; the callback stores the command's exit status in `status`.
 void addRunCommand(CLI::App& app, int& status);
+void addPlayCommand(CLI::App& app, int& status);
 void addStoreCommand(CLI::App& app, int& status);
 void addTermsCommand(CLI::App& app, int& status);
 void addValidateCommand(CLI::App& app, int& status);

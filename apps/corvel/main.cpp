@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int status = corvel::kExitOk;
     corvel::addRunCommand(app, status);
+    corvel::addPlayCommand(app, status);
     corvel::addStoreCommand(app, status);
     corvel::addTermsCommand(app, status);
     corvel::addValidateCommand(app, status);

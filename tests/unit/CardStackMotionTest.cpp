@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ValueTestSupport.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/cards/Swipe.hpp"
@@ -16,6 +17,8 @@
 #include "corvel/platform/World.hpp"
 #include "corvel/story/GameDictionary.hpp"
 #include "corvel/story/GameDictionary_InputField.hpp"
+#include "corvel/values/ValueScript.hpp"
+#include "corvel/values/valueManager.hpp"
 
 namespace corvel {
 namespace {
@@ -153,6 +156,27 @@ TEST_F(CardMotionTest, LeftAnswerFliesTheCardOutStepByStepThenShowsTheNextAtRest
     frame();
     EXPECT_EQ(pos(), 0);
     EXPECT_TRUE(deck->moveBackEnabled);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CardMotionTest, ThePreviewOfTheAnswerGoesWithTheResetThatFollowsIt) {
+    world.createObject("Values").AddComponent<valueManager>();
+    ValueScript& money = testsupport::addValueUnder(world, world.find("Values"), "Money",
+                                                    valueDefinitions::money, 50);
+    EventScript::resultModifier pay;
+    pay.modifier = valueDefinitions::money;
+    pay.valueAdd = -10;
+    card("A").Results.resultLeft.modifiers.valueChanges = {pay};
+    start({"A"});
+    showFirst();
+
+    deck->leftSwipePreview();
+    ASSERT_TRUE(money.nextValueChange.valueWasSetForChange);
+    deck->leftSwipe();
+    // The detector's reset comes in the answer's frame, during the fly-out.
+    deck->resetSwipePreview();
+    EXPECT_FALSE(money.nextValueChange.valueWasSetForChange);
+    EXPECT_EQ(money.value, 40);
     EXPECT_TRUE(errors.empty());
 }
 

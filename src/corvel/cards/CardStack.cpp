@@ -508,7 +508,9 @@ void CardStack::additionalChoicesPreview(int choiceNr) {
 }
 
 void CardStack::resetSwipePreview() {
-    if (!acceptsInput()) return;
+    // The detector resets right after an answer, while the card already flies out: the
+    // previews of that answer must not outlive it.
+    if (!cardMoveEnabled) return;
     if (EventScript* script = shownScript())
         script->onSwipePreviewReset();
     else

@@ -184,8 +184,9 @@ public:
     // The texts of every card of the deck, of the fallback card and of the card on show.
     std::vector<std::string> getTranslatableTerms() override;
 
-    // Answers: the card's result, then onCardSwipe, then the fly-out. Ignored while moving is
-    // off and while a card flies out, so each card is answered once.
+    // Answers: the card's result, then onCardSwipe, then the fly-out. Answers and previews are
+    // ignored while moving is off and while a card flies out, so each card is answered once;
+    // removing the previews is ignored only while moving is off.
     void leftSwipe();
     void rightSwipe();
     void upSwipe();
