@@ -1,0 +1,131 @@
+// The demo game played through its swipe detector's arrow keys: a relaunch in the middle of a
+// reign and a game over, checked through the deck's stored entries.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+#include <string>
+
+#include "corvel/cards/CardStack.hpp"
+#include "corvel/content/GameFolder.hpp"
+#include "corvel/content/GameSession.hpp"
+#include "corvel/flow/GameStateManager.hpp"
+#include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/Object.hpp"
+
+namespace corvel {
+namespace {
+
+constexpr int kFramesForAnswer = 200;
+
+struct DeckState {
+    std::string cardOnShow;
+    std::string position;  // lastCardIndex
+    std::string storedPosition, drawCounts, blockCounts, followUps;
+
+    bool operator==(const DeckState&) const = default;
+};
+
+void PrintTo(const DeckState& s, std::ostream* os) {
+    *os << s.cardOnShow << " " << s.position << "\n Cind " << s.storedPosition << "\n drawCnt "
+        << s.drawCounts << "\n blockCnt " << s.blockCounts << "\n followUpStack " << s.followUps;
+}
+
+bool queued(const std::string& followUps) {
+    return followUps.find("cardDelay") != std::string::npos;
+}
+
+int totalDraws(const std::string& drawCounts) {
+    int total = 0;
+    const Json table = Json::parse(drawCounts);
+    for (const Json& group : table["cnt"])
+        for (const Json& n : group["drawCnt"]) total += n.get<int>();
+    return total;
+}
+
+class DemoGame : public testing::Test {
+protected:
+    DemoGame() : game(GameFolder::load(std::string(CORVEL_TEST_DIR) + "/../games/demo")) {
+        SessionOptions options;
+        options.store = ":memory:";
+        options.seed = 11;
+        options.output = [](const std::string&) {};
+        session = std::make_unique<GameSession>(game, options);
+        session->frames(3);
+    }
+
+    CardStack& deck() const { return *CardStack::instance; }
+
+    DeckState state() const {
+        PrefsStore& store = session->world().store();
+        const SceneObject* card = deck().spawnedCard.get();
+        return {card ? card->name : "-",
+                toJsonText(deck().lastCardIndex),
+                store.GetString(CardStack::cardIndexKey),
+                store.GetString(CardStack::drawCntKey),
+                store.GetString(CardStack::blockCntKey),
+                store.GetString(CardStack::followUpStackKey)};
+    }
+
+    // The key once to choose, again to answer, then frames until the next card is on show.
+    void answer(const char* key) {
+        const SceneObject* before = deck().spawnedCard.get();
+        session->world().input().pressKey(key);
+        session->frames(15);
+        session->world().input().pressKey(key);
+        for (int i = 0; i < kFramesForAnswer; ++i) {
+            session->frames(1);
+            const CardStack* now = CardStack::instance;
+            if (now && now->spawnedCard && now->spawnedCard.get() != before && !now->isFlyingOut())
+                return;
+        }
+        FAIL() << "no next card after " << key;
+    }
+
+    GameFolder game;
+    std::unique_ptr<GameSession> session;
+};
+
+TEST_F(DemoGame, ARelaunchMidReignResumesTheCardQueueAndCountsWithoutADraw) {
+    // Answer until a follow-up waits in the queue.
+    for (int i = 0; i < 60 && !queued(state().followUps); ++i)
+        answer(i % 3 ? "LeftArrow" : "RightArrow");
+    const DeckState before = state();
+    ASSERT_TRUE(queued(before.followUps)) << before.followUps;
+    ASSERT_EQ(GameStateManager::instance->gamestate, GameStateManager::gameActive);
+
+    session->restart();
+    session->frames(3);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(GameStateManager::instance->gamestate, GameStateManager::gameActive);
+
+    // The game plays on: the next answer draws exactly one card (unless it ends the reign).
+    answer("RightArrow");
+    if (GameStateManager::instance->swipeCounter == 1) {
+        EXPECT_EQ(totalDraws(state().drawCounts), totalDraws(before.drawCounts) + 1);
+    }
+}
+
+TEST_F(DemoGame, AGameOverStartsTheNextReignWithAFreshDeck) {
+    int gameOvers = 0;
+    Ref<GameStateManager> watched;
+    for (int i = 0; i < 200 && gameOvers == 0; ++i) {
+        if (watched.get() != GameStateManager::instance) {
+            watched = GameStateManager::instance;
+            watched->OnGameOver.AddListener([&] { ++gameOvers; });
+        }
+        answer("LeftArrow");
+    }
+    ASSERT_EQ(gameOvers, 1);
+    const DeckState fresh = state();
+    // Only the first card of the new reign is drawn and nothing is queued.
+    EXPECT_EQ(totalDraws(fresh.drawCounts), 1) << fresh.drawCounts;
+    EXPECT_EQ(fresh.storedPosition, fresh.position);
+    EXPECT_TRUE(deck().lastCardIndex.validIndex);
+    EXPECT_FALSE(queued(fresh.followUps)) << fresh.followUps;
+    EXPECT_EQ(GameStateManager::instance->swipeCounter, 0);
+}
+
+}  // namespace
+}  // namespace corvel
