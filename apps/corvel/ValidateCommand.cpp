@@ -59,7 +59,9 @@ int validate(const std::string& dir) {
     }
     const LineSink print = [](const LogLine& line) {
         if (line.level == LogLevel::Info) return;
-        std::cout << logLevelName(line.level) << ": " << line.text << '\n';
+        const std::string_view level =
+            isUnusedValueTypeNote(line) ? "note" : logLevelName(line.level);
+        std::cout << level << ": " << line.text << '\n';
     };
     const auto runChecks = [](World& world) {
         for (const auto& check : kAuthoringChecks) check(world);
@@ -72,8 +74,9 @@ int validate(const std::string& dir) {
 
     const int problems = all.errors - all.contentErrors + all.warnings;
     std::cout << "validate: " << counted(all.contentErrors, "content error") << ", "
-              << counted(problems, "authoring problem") << " in "
-              << counted(static_cast<int>(scenes.size()), "scene") << '\n';
+              << counted(problems, "authoring problem");
+    if (all.notes > 0) std::cout << ", " << counted(all.notes, "note");
+    std::cout << " in " << counted(static_cast<int>(scenes.size()), "scene") << '\n';
     return all.errors + all.warnings > 0 ? kExitFailure : kExitOk;
 }
 
@@ -90,7 +93,8 @@ void addValidateCommand(CLI::App& app, int& status) {
         "Every error and warning line is printed, then a summary.\n"
         "Content errors are the error lines of the game's files. Authoring problems are all\n"
         "other error and warning lines: of the components as they start and of their checks.\n"
-        "Information lines, such as a check's clean report, are not problems.\n"
+        "Information lines, such as a check's clean report, are not problems, nor are the\n"
+        "notes on value types that no value of the game uses.\n"
         "Exit status: 0 when there is no error and no warning, 1 when there is any, 2 when the\n"
         "game can not be loaded at all.");
     cmd->callback([game, &status] { status = validate(*game); });

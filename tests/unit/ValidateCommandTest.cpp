@@ -109,17 +109,23 @@ TEST_F(ValidateCommand, TheContentErrorsFixtureListsItsErrorsThenItsProblems) {
     ASSERT_GT(lines.size(), 11u) << r.out;
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 11),
               std::vector<std::string>(expected.begin(), expected.begin() + 11));
-    // The values that did load are checked: 'peeple' fell back to 'name', so 'people' is missing.
-    EXPECT_EQ(countOf(lines, "warning: Value type 'people' is not assigned to any 'valueScript'."),
-              1);
-    EXPECT_EQ(countOf(lines, "warning: Value type 'money' is not assigned to any 'valueScript'."),
-              0);
-    const long problems = std::count_if(lines.begin() + 11, lines.end() - 1, [](const auto& l) {
-        return l.rfind("warning: ", 0) == 0 || l.rfind("error: ", 0) == 0;
-    });
-    EXPECT_EQ(problems, static_cast<long>(lines.size()) - 12) << "only findings are printed";
+    // The values that did load are checked: 'peeple' fell back to 'name', so 'people' is unused.
+    EXPECT_EQ(countOf(lines, "note: Value type 'people' is not assigned to any 'valueScript'."), 1);
+    EXPECT_EQ(countOf(lines, "note: Value type 'money' is not assigned to any 'valueScript'."), 0);
+    const auto startsWith = [](const std::string& line, const char* prefix) {
+        return line.rfind(prefix, 0) == 0;
+    };
+    long problems = 0;
+    long notes = 0;
+    for (auto l = lines.begin() + 11; l != lines.end() - 1; ++l) {
+        if (startsWith(*l, "warning: ") || startsWith(*l, "error: ")) ++problems;
+        if (startsWith(*l, "note: ")) ++notes;
+    }
+    EXPECT_EQ(problems + notes, static_cast<long>(lines.size()) - 12)
+        << "only findings are printed";
     EXPECT_EQ(lines.back(), "validate: 11 content errors, " + std::to_string(problems) +
-                                " authoring problems in 1 scene");
+                                " authoring problems, " + std::to_string(notes) +
+                                " notes in 1 scene");
 }
 
 TEST_F(ValidateCommand, DuplicateValueTypesAreAuthoringProblems) {
@@ -133,7 +139,8 @@ TEST_F(ValidateCommand, DuplicateValueTypesAreAuthoringProblems) {
           "error: Multible valueScripts with the type 'army' detected. Detection on scenenode "
           "'Guard'.",
           "error: Value type 'army' is not assigned to 2 'valueScript'.",
-          "warning: Value type 'religion' is not assigned to any 'valueScript'."})
+          // A type that no value uses is a note: games use the types they need.
+          "note: Value type 'religion' is not assigned to any 'valueScript'."})
         EXPECT_EQ(countOf(lines, line), 1) << line << "\n" << r.out;
     // The report's information lines are not findings.
     EXPECT_EQ(r.out.find("info: "), std::string::npos) << r.out;
@@ -203,16 +210,22 @@ TEST_F(ValidateCommand, ASceneThatReloadsAsItStartsIsReportedOnce) {
               1)
         << r.out;
     // The checks see the reloaded scene's value.
-    EXPECT_EQ(countOf(lines, "warning: Value type 'money' is not assigned to any 'valueScript'."),
-              0)
+    EXPECT_EQ(countOf(lines, "note: Value type 'money' is not assigned to any 'valueScript'."), 0)
         << r.out;
     EXPECT_EQ(lines.back().rfind("validate: 1 content error, ", 0), 0u) << r.out;
 }
 
-TEST_F(ValidateCommand, TheDemoGameHasNoErrors) {
+TEST_F(ValidateCommand, TheDemoGameIsCleanWithNotesOnTheValueTypesItDoesNotUse) {
     const Result r = validate(std::string(CORVEL_TEST_DIR) + "/../games/demo");
-    EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
-    EXPECT_EQ(linesOf(r.out).back().rfind("validate: 0 content errors, ", 0), 0u) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    const auto lines = linesOf(r.out);
+    ASSERT_FALSE(lines.empty());
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("note: ", 0), 0u) << lines[i];
+    EXPECT_EQ(
+        countOf(lines, "note: Value type 'mayor_money' is not assigned to any 'valueScript'."), 0);
+    EXPECT_EQ(lines.back(), "validate: 0 content errors, 0 authoring problems, " +
+                                std::to_string(lines.size() - 1) + " notes in 1 scene");
 }
 
 TEST_F(ValidateCommand, AGameThatCanNotLoadOrBadUsageExitsWithTwo) {

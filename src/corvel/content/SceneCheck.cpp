@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "corvel/flow/SecureKeystash.hpp"
 
@@ -27,7 +28,8 @@ public:
         world_->log().addSink([this](const LogLine& line) {
             if (quiet_) return;
             if (line.level == LogLevel::Error) ++findings_.errors;
-            if (line.level == LogLevel::Warning) ++findings_.warnings;
+            if (line.level == LogLevel::Warning)
+                ++(isUnusedValueTypeNote(line) ? findings_.notes : findings_.warnings);
             out_(line);
         });
     }
@@ -56,7 +58,19 @@ Findings& Findings::operator+=(const Findings& other) {
     contentErrors += other.contentErrors;
     errors += other.errors;
     warnings += other.warnings;
+    notes += other.notes;
     return *this;
+}
+
+bool isUnusedValueTypeNote(const LogLine& line) {
+    const std::string_view text = line.text;
+    const auto endsWith = [&](std::string_view tail) {
+        return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+    };
+    if (line.level != LogLevel::Warning) return false;
+    return (text.starts_with("Value type '") &&
+            endsWith("' is not assigned to any 'valueScript'.")) ||
+           endsWith(" value types are not linked to value scripts.");
 }
 
 std::vector<std::string> sceneNames(const GameFolder& game) {

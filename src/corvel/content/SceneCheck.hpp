@@ -15,12 +15,17 @@ namespace corvel {
 struct Findings {
     int contentErrors = 0;  // errors of the content files, counted among `errors`
     int errors = 0;
-    int warnings = 0;
+    int warnings = 0;  // notes left out
+    int notes = 0;
 
     Findings& operator+=(const Findings& other);
 };
 
 using LineSink = std::function<void(const LogLine&)>;
+
+// The value report's warnings about value types that no value uses. A game uses the few
+// types it needs, so for an author these are notes, not problems.
+bool isUnusedValueTypeNote(const LogLine& line);
 
 // The scenes of the game folder, in name order.
 std::vector<std::string> sceneNames(const GameFolder& game);
