@@ -1,4 +1,5 @@
 #include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/ConditionsAndEffects.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/cards/RandomElementWithPropability.hpp"
 #include "corvel/cards/Swipe.hpp"
@@ -11,6 +12,7 @@ void registerCardsTypes(Registry& registry) {
     addType<RandomElementWithPropability>(registry, "RandomElementWithPropability");
     addType<EventScript>(registry, "EventScript");
     addType<CardStack>(registry, "CardStack");
+    addType<ConditionsAndEffects>(registry, "ConditionsAndEffects");
 }
 
 }  // namespace corvel
