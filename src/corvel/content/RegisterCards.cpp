@@ -1,8 +1,12 @@
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/ConditionsAndEffects.hpp"
+#include "corvel/cards/DelayedEvent.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/cards/RandomElementWithPropability.hpp"
+#include "corvel/cards/RandomEvents.hpp"
+#include "corvel/cards/ResultCheat.hpp"
 #include "corvel/cards/Swipe.hpp"
+#include "corvel/cards/conditionalActionList.hpp"
 #include "corvel/content/TypeBuilder.hpp"
 
 namespace corvel {
@@ -13,6 +17,10 @@ void registerCardsTypes(Registry& registry) {
     addType<EventScript>(registry, "EventScript");
     addType<CardStack>(registry, "CardStack");
     addType<ConditionsAndEffects>(registry, "ConditionsAndEffects");
+    addType<conditionalActionList>(registry, "conditionalActionList");
+    addType<DelayedEvent>(registry, "DelayedEvent");
+    addType<RandomEvents>(registry, "RandomEvents");
+    addType<ResultCheat>(registry, "ResultCheat");
 }
 
 }  // namespace corvel

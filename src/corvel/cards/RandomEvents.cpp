@@ -1,0 +1,24 @@
+#include "corvel/cards/RandomEvents.hpp"
+
+#include <cstddef>
+#include <string>
+
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/SceneObject.hpp"
+#include "corvel/platform/World.hpp"
+
+namespace corvel {
+
+void RandomEvents::executeRandomEvent() {
+    if (randomEvents.empty()) {
+        logWarning("Corvel warning (RandomEvents): '" + gameObject().path() +
+                   "' has no random events; nothing is invoked.");
+        return;
+    }
+    const int index = world().random().Range(0, static_cast<int>(randomEvents.size()));
+    // A copy: the chosen hook may change the list it came from.
+    const mEvent chosen = randomEvents[static_cast<std::size_t>(index)];
+    chosen.Invoke();
+}
+
+}  // namespace corvel

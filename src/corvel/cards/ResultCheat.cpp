@@ -1,0 +1,9 @@
+#include "corvel/cards/ResultCheat.hpp"
+
+namespace corvel {
+
+void ResultCheat::addCheats() {
+    changes.ExecuteEffect();
+}
+
+}  // namespace corvel
