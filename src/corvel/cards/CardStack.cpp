@@ -1,8 +1,12 @@
 #include "corvel/cards/CardStack.hpp"
 
 #include <algorithm>
+#include <boost/describe/members.hpp>
+#include <boost/mp11/algorithm.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <unordered_map>
 
 #include "corvel/flow/GameStateManager.hpp"
 #include "corvel/platform/JsonRecord.hpp"
@@ -41,6 +45,41 @@ constexpr const char* kNotInStack = "Card was not found in stack. Card index cou
 
 std::size_t at(std::int32_t index) {
     return static_cast<std::size_t>(index);
+}
+
+// The name of a record's only member, as its description gives it.
+template <class T>
+constexpr const char* onlyMemberName() {
+    using Members = boost::describe::describe_members<T, boost::describe::mod_public>;
+    static_assert(boost::mp11::mp_size<Members>::value == 1);
+    return boost::mp11::mp_front<Members>::name;
+}
+
+// A count table as toJsonText writes it, without the JSON tree in between: the tables have an
+// entry per card and are written at every draw.
+template <class Table>
+std::string countTableText(const Table& table) {
+    using Group = CardStack::cardCount;
+    std::size_t entries = 0;
+    for (const Group& group : table.cnt) entries += group.drawCnt.size();
+    std::string text;
+    // Most counts have one digit.
+    text.reserve(16 + 16 * table.cnt.size() + 2 * entries);
+    text.append("{\"").append(onlyMemberName<Table>()).append("\":[");
+    for (std::size_t g = 0; g < table.cnt.size(); ++g) {
+        if (g > 0) text += ',';
+        text.append("{\"").append(onlyMemberName<Group>()).append("\":[");
+        const std::vector<std::int32_t>& counts = table.cnt[g].drawCnt;
+        for (std::size_t c = 0; c < counts.size(); ++c) {
+            if (c > 0) text += ',';
+            char digits[16];
+            const auto written = std::to_chars(digits, digits + sizeof digits, counts[c]);
+            text.append(digits, written.ptr);
+        }
+        text += "]}";
+    }
+    text += "]}";
+    return text;
 }
 
 std::string templateName(TemplateRef card) {
@@ -106,12 +145,10 @@ std::int32_t CardStack::countAt(const std::vector<cardCount>& table, const cardI
 
 // ---- choice of the next card ----
 
-bool CardStack::isCandidate(TemplateRef card) const {
-    const EventScript* script = card.root->GetComponent<EventScript>();
+bool CardStack::isCandidate(const EventScript* script, const cardIndex& position) const {
     // Conditions first, as their evaluation may report misconfigured values.
     if (script && !EventScript::AreConditinsForResultMet(script->conditions)) return false;
     // Counts are looked up by the first occurrence, the position every draw is recorded at.
-    const cardIndex position = getCardIndex(card);
     if (countAt(cardBlockCount.cnt, position) >= 1) return false;
     // Without a card there is nothing more to decide by; the weighted draw reports and skips
     // it.
@@ -119,27 +156,83 @@ bool CardStack::isCandidate(TemplateRef card) const {
     return countAt(cardDrawCount.cnt, position) < script->maxDraws && script->isDrawable;
 }
 
+const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() {
+    bool same = indexedGroupSizes_.size() == allCards.size();
+    for (std::size_t g = 0, flat = 0; same && g < allCards.size(); ++g) {
+        const auto& cards = allCards[g].groupCards;
+        same = indexedGroupSizes_[g] == cards.size();
+        for (std::size_t c = 0; same && c < cards.size(); ++c, ++flat)
+            same = indexedCards_[flat].root == cards[c].root;
+    }
+    if (same) return indexedCards_;
+
+    indexedCards_.clear();
+    indexedGroupSizes_.clear();
+    std::unordered_map<const SceneObject*, cardIndex> first;
+    for (std::size_t g = 0; g < allCards.size(); ++g) {
+        const auto& cards = allCards[g].groupCards;
+        indexedGroupSizes_.push_back(cards.size());
+        for (std::size_t c = 0; c < cards.size(); ++c) {
+            const SceneObject* root = cards[c].root;
+            const cardIndex here{static_cast<std::int32_t>(g), static_cast<std::int32_t>(c), true};
+            // emplace keeps the earlier position of a template met again.
+            const cardIndex firstHere = first.emplace(root, here).first->second;
+            indexedCards_.push_back(
+                {root, root ? root->GetComponent<EventScript>() : nullptr, firstHere});
+        }
+    }
+    return indexedCards_;
+}
+
+const EventScript* CardStack::scriptOf(const IndexedCard& entry) {
+    // Components are only ever appended, so a component that still lives is still the first;
+    // one that has gone, or a template that had none, is asked again.
+    if (const EventScript* script = entry.script.get()) return script;
+    return entry.root ? entry.root->GetComponent<EventScript>() : nullptr;
+}
+
 void CardStack::sortForPossibleCards() {
     availableCards.clear();
     highPriorityCards.clear();
+    availableEntries_.clear();
+    const std::vector<IndexedCard>& deck = indexedDeck();
+    std::size_t groupStart = 0;
     for (const cardCategory& group : allCards) {
+        const std::size_t start = groupStart;
+        groupStart += group.groupCards.size();
         if (!EventScript::AreConditinsForResultMet(group.subStackCondition)) continue;
-        for (TemplateRef card : group.groupCards) {
+        for (std::size_t c = 0; c < group.groupCards.size(); ++c) {
+            const TemplateRef card = group.groupCards[c];
             // An empty entry is never drawn; the duplicate test reports it.
-            if (!card || !isCandidate(card)) continue;
-            const EventScript* script = card.root->GetComponent<EventScript>();
-            if (script && script->isHighPriorityCard)
+            if (!card) continue;
+            const IndexedCard& entry = deck[start + c];
+            const EventScript* script = scriptOf(entry);
+            if (!isCandidate(script, entry.first)) continue;
+            if (script && script->isHighPriorityCard) {
                 highPriorityCards.push_back(card);
-            else
+            } else {
                 availableCards.push_back(card);
+                availableEntries_.push_back(start + c);
+            }
         }
     }
 }
 
 TemplateRef CardStack::randomStandardCard() {
     rndCard.resetElements();
-    for (TemplateRef card : availableCards) {
-        const EventScript* script = card.root->GetComponent<EventScript>();
+    // The candidates as the last rebuild left them have their components at hand; a list
+    // changed since is looked up card by card.
+    const bool indexed =
+        availableEntries_.size() == availableCards.size() &&
+        std::equal(availableCards.begin(), availableCards.end(), availableEntries_.begin(),
+                   [&](TemplateRef card, std::size_t entry) {
+                       return entry < indexedCards_.size() &&
+                              indexedCards_[entry].root == card.root;
+                   });
+    for (std::size_t i = 0; i < availableCards.size(); ++i) {
+        const TemplateRef card = availableCards[i];
+        const EventScript* script = indexed ? scriptOf(indexedCards_[availableEntries_[i]])
+                                            : card.root->GetComponent<EventScript>();
         if (!script) {
             logError("Missing 'EventScript' on card '" + templateName(card) + "'");
             continue;
@@ -173,7 +266,8 @@ TemplateRef CardStack::drawNextCard() {
 
 void CardStack::recordDraw(TemplateRef card) {
     addDrawCnt(card);
-    addBlockCnt(card);
+    // Saved with the countdown that follows, in the same frame.
+    setBlockCnt(card);
     decrementBlockCounts();
     lastCardIndex = getCardIndex(card);
     saveCardIndex();
@@ -194,17 +288,21 @@ void CardStack::addDrawCnt(TemplateRef card) {
 }
 
 void CardStack::addBlockCnt(TemplateRef card) {
+    if (setBlockCnt(card)) saveBlockCounts();
+}
+
+bool CardStack::setBlockCnt(TemplateRef card) {
     const EventScript* script = card ? card.root->GetComponent<EventScript>() : nullptr;
-    if (!script || script->redrawBlockCnt == 0) return;
+    if (!script || script->redrawBlockCnt == 0) return false;
     const cardIndex position = getCardIndex(card);
     if (!position.validIndex) {
         logError(kNotInStack);
-        return;
+        return false;
     }
     resizeToDeck(cardBlockCount.cnt);
     cardBlockCount.cnt[at(position.groupIndex)].drawCnt[at(position.cardSubIndex)] =
         script->redrawBlockCnt;
-    saveBlockCounts();
+    return true;
 }
 
 void CardStack::decrementBlockCounts() {
@@ -613,11 +711,11 @@ Routine CardStack::dragFollow() {
 // ---- store ----
 
 void CardStack::saveDrawCounts() {
-    world().store().SetString(drawCntKey, toJsonText(cardDrawCount));
+    world().store().SetString(drawCntKey, countTableText(cardDrawCount));
 }
 
 void CardStack::saveBlockCounts() {
-    world().store().SetString(blockCntKey, toJsonText(cardBlockCount));
+    world().store().SetString(blockCntKey, countTableText(cardBlockCount));
 }
 
 void CardStack::saveCardIndex() {

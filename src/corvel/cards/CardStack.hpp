@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/describe.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -234,6 +235,14 @@ public:
                          (), ())
 
 private:
+    // One entry of allCards as the candidate rebuild needs it: the template, its card
+    // component when it had one, and its first occurrence, where its counts are kept.
+    struct IndexedCard {
+        const SceneObject* root = nullptr;
+        Ref<EventScript> script;
+        cardIndex first;
+    };
+
     Routine dragFollow();
     Routine flyOut(E_moveOutDirection direction);
     // The card component of the card on show; none without a card or component.
@@ -249,14 +258,27 @@ private:
     bool flyingOut_ = false;
     // An empty table got no card from the deck; tried again once a card was shown.
     bool emptyTableTried_ = false;
+    // What indexedDeck() returns, and the group sizes of the deck it was made for.
+    std::vector<IndexedCard> indexedCards_;
+    std::vector<std::size_t> indexedGroupSizes_;
+    // The entry of indexedCards_ of each of availableCards, as the last rebuild left them.
+    std::vector<std::size_t> availableEntries_;
 
     // Zero counts for every card of allCards.
     std::vector<cardCount> zeroedCounts() const;
     // Reshapes a table to allCards, keeping the counts of positions that exist in both;
     // true when it had to change.
     bool resizeToDeck(std::vector<cardCount>& table) const;
-    // Whether the template may be drawn now by its conditions, counts and drawability.
-    bool isCandidate(TemplateRef card) const;
+    // addBlockCnt without the save; true when a count was set.
+    bool setBlockCnt(TemplateRef card);
+    // Whether the card may be drawn now by its conditions, counts and drawability; position
+    // is the card's first occurrence.
+    bool isCandidate(const EventScript* script, const cardIndex& position) const;
+    // allCards with its groups flattened in order; indexed again only when allCards differs
+    // from the deck it was indexed for, as the rebuild looks at every card of the deck.
+    const std::vector<IndexedCard>& indexedDeck();
+    // The card component of an indexed entry, as GetComponent would find it now.
+    static const EventScript* scriptOf(const IndexedCard& entry);
     std::int32_t countAt(const std::vector<cardCount>& table, const cardIndex& index) const;
 
     void saveDrawCounts();
