@@ -41,6 +41,11 @@ bool gameActive() {
     return state && state->gamestate == GameStateManager::gameActive;
 }
 
+bool gameEnded() {
+    const GameStateManager* state = GameStateManager::instance;
+    return state && state->gamestate == GameStateManager::gameOver;
+}
+
 constexpr const char* kNotInStack = "Card was not found in stack. Card index couln't be saved.";
 
 std::size_t at(std::int32_t index) {
@@ -489,6 +494,9 @@ SceneObject* CardStack::spawnCard(TemplateRef card) {
 void CardStack::newCard() {
     DestroySpawnedCard();
     actMoveDistance = {};
+    // The game that ended has reset the deck; a draw now would count in the next game's tables,
+    // which deals its own first card.
+    if (gameEnded()) return;
     spawnCard(chooseNextCard());
 }
 

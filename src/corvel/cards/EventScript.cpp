@@ -5,6 +5,7 @@
 #include <string>
 
 #include "corvel/cards/CardStack.hpp"
+#include "corvel/flow/GameStateManager.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/World.hpp"
@@ -270,6 +271,10 @@ void EventScript::executeValueChanges(const modifierGroup& group, bool actualize
     for (const resultModifier& rm : group.valueChanges) executeValueChange(rm);
     executeExtraChanges(group.extras);
     if (!actualizeFollowUpCard) return;
+    // An answer that ended the game has reset the deck for the next game already; its
+    // follow-up belongs to the game that ended.
+    const GameStateManager* state = GameStateManager::instance;
+    if (state && state->gamestate == GameStateManager::gameOver) return;
 
     // Without a deck there is no queue to keep.
     CardStack* deck = CardStack::instance;
