@@ -12,9 +12,11 @@
 #include "ValueTestSupport.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/EventScript.hpp"
+#include "corvel/content/Registry.hpp"
 #include "corvel/platform/Widgets.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/story/GameDictionary.hpp"
+#include "corvel/story/Inventory.hpp"
 #include "corvel/text/TextReplacement.hpp"
 #include "corvel/text/TextReplacementDisplay.hpp"
 #include "corvel/text/TranslationManager.hpp"
@@ -240,6 +242,44 @@ TEST_F(TextReplacementTest, ItemsAreNotHeldWithoutAnInventory) {
         // A value comes before an item.
         {"{item=sword,value=money}", "42.5", {noInventory("sword", "item=sword,value=money")}},
         {"{item=sword,dict=party}", "green", {noInventory("sword", "item=sword,dict=party")}},
+    });
+}
+
+// The same world with an inventory holding three swords; a shield is in the catalog only.
+class TextReplacementInventoryTest : public TextReplacementTest {
+protected:
+    void SetUp() override {
+        TextReplacementTest::SetUp();
+        const ObjectType* type = builtinRegistry().find("InventoryItem");
+        ASSERT_NE(type, nullptr);
+        for (const char* key : {"sword", "shield"}) {
+            std::unique_ptr<Asset> asset(dynamic_cast<Asset*>(type->create().release()));
+            asset->name = key;
+            world.resources().addAsset(std::move(asset), *type);
+        }
+        Inventory& inventory = world.createObject("Inventory").AddComponent<Inventory>();
+        inventory.AddItemAmount(
+            dynamic_cast<InventoryItem*>(world.resources().findAsset("InventoryItem", "sword")), 3);
+        takeLog();
+    }
+};
+
+std::string unknownItem(const std::string& item, const std::string& body) {
+    return warn("The item '" + item + "' for the place holder {" + body + "} is unknown.");
+}
+
+TEST_F(TextReplacementInventoryTest, ItemsShowTheHeldAmount) {
+    expectCases({
+        {"{item=sword} swords", "3 swords", {}},
+        {"{item = sword, format=0.00}", "3.00", {}},
+        // In the catalog but not held.
+        {"{item=shield}", "0", {}},
+        {"{item=Sword}", "0", {unknownItem("Sword", "item=Sword")}},
+        {"{item=axe,format=0.0}", "0.0", {unknownItem("axe", "item=axe,format=0.0")}},
+        {"{item}", "0", {itemWithoutKey("item")}},
+        // A value still comes before an item.
+        {"{item=sword,value=years}", "7", {}},
+        {"{item=sword,dict=party}", "green", {}},
     });
 }
 

@@ -7,6 +7,7 @@
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/story/GameLogger.hpp"
 #include "corvel/values/valueManager.hpp"
 
 namespace corvel {
@@ -80,6 +81,8 @@ void GameStateManager::StartGame() {
     swipeCounter = 0;
     if (gamestate != idle) return;
     OnNewGame.Invoke();
+    // Each game tells its own story; a scene without a logger has nothing to clear.
+    if (GameLogger* logger = GameLogger::instance) logger->clearGameLog();
     gamestate = gameActive;
     saveGameState();
 }

@@ -10,6 +10,7 @@
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/story/GameDictionary.hpp"
+#include "corvel/story/Inventory.hpp"
 #include "corvel/text/TranslationManager.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/valueDefinitions.hpp"
@@ -83,12 +84,19 @@ std::string intWithPattern(int number, const std::string& pattern) {
     return pattern.empty() ? int32Text(number) : formatNumber(number, pattern);
 }
 
-// The amount of the item the player holds. The scene has no inventory to ask yet, so none is
-// held, and the warning says why the item was not looked up.
+// The amount of the item the player holds: 0 when none is held, and when the scene has no
+// inventory or the key names no item, with a warning saying which.
 int heldItemAmount(const std::string& key, const std::string& body) {
-    logWarning("The item '" + key + "' for the place holder {" + body +
-               "} can't be searched because there is no script 'LocalInventory' found in the "
-               "scene.");
+    const Inventory* inventory = Inventory::instance;
+    if (!inventory) {
+        logWarning("The item '" + key + "' for the place holder {" + body +
+                   "} can't be searched because there is no script 'LocalInventory' found in "
+                   "the scene.");
+        return 0;
+    }
+    if (const Inventory::C_ItemAmount* held = inventory->GetItemByKey(key)) return held->amount;
+    if (!inventory->GetItemFromCatalogByKey(key))
+        logWarning("The item '" + key + "' for the place holder {" + body + "} is unknown.");
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/SceneObject.hpp"
 #include "corvel/story/GameDictionary.hpp"
+#include "corvel/story/Inventory.hpp"
 #include "corvel/text/InfoDisplay.hpp"
 #include "corvel/values/ValueScript.hpp"
 
@@ -35,10 +36,9 @@ std::string valueTypeText(valueDefinitions::values v) {
     return std::string(valueName(v));
 }
 
-// How many of the item the player holds. Until there is an inventory, none.
+// How many of the item the player holds; none in a scene without an inventory.
 int heldItemCount(const InventoryItem* item) {
-    (void)item;
-    return 0;
+    return Inventory::instance ? Inventory::instance->GetItemCount(item) : 0;
 }
 
 // Entries without a display in the scene are skipped.

@@ -1,0 +1,350 @@
+#include "corvel/story/Inventory.hpp"
+
+#include <algorithm>
+#include <boost/describe/enum_to_string.hpp>
+#include <limits>
+#include <utility>
+
+#include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/World.hpp"
+#include "corvel/story/Inventory_UIItem.hpp"
+
+namespace corvel {
+
+thread_local Inventory* Inventory::instance = nullptr;
+
+namespace {
+
+// A member's name, or its number when it has none.
+template <class E>
+std::string memberName(E value) {
+    const char* name = boost::describe::enum_to_string(value, nullptr);
+    return name ? name : std::to_string(static_cast<int>(value));
+}
+
+// Held amounts stay 32-bit: a sum beyond the range stops at its end.
+std::int32_t saturatingSum(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t saturatingDifference(std::int32_t a, std::int32_t b) {
+    const std::int64_t difference = static_cast<std::int64_t>(a) - b;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(difference, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+bool warnWithoutItem(const InventoryItem* item) {
+    if (item) return false;
+    logWarning("Corvel warning (Inventory): an item change names no item; nothing changes.");
+    return true;
+}
+
+std::string missingDisplay(const TemplateRef& blueprint) {
+    return "The 'Inventory_UIItem' script is missing at the spawned blueprint '" +
+           blueprint.root->name + "'. The panel can't be shown.";
+}
+
+}  // namespace
+
+void Inventory::awake() {
+    instance = this;
+    loadCatalog();
+    load();
+    startRoutine(refreshDisplaysNextFrame());
+}
+
+void Inventory::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+Routine Inventory::refreshDisplaysNextFrame() {
+    co_await nextFrame();
+    // Displays created in the same frame as the inventory refresh; user hooks stay quiet.
+    inventoryChanged(false);
+}
+
+void Inventory::mDebug(const std::string& txt) const {
+    if (verboseDebug) logInfo(txt);
+}
+
+std::optional<std::size_t> Inventory::heldIndex(const std::string& key) const {
+    for (std::size_t i = 0; i < inventory.items.size(); ++i) {
+        const InventoryItem* item = inventory.items[i].item.get();
+        if (item && item->name == key) return i;
+    }
+    return std::nullopt;
+}
+
+const Inventory::C_ItemAmount* Inventory::GetItemByKey(const std::string& key) const {
+    const std::optional<std::size_t> index = heldIndex(key);
+    return index ? &inventory.items[*index] : nullptr;
+}
+
+int Inventory::GetItemCount(const std::string& key) const {
+    const C_ItemAmount* entry = GetItemByKey(key);
+    return entry ? entry->amount : 0;
+}
+
+int Inventory::GetItemCount(const InventoryItem* item) const {
+    return item ? GetItemCount(item->name) : 0;
+}
+
+InventoryItem* Inventory::GetItemFromCatalogByKey(const std::string& key) const {
+    for (const Ref<InventoryItem>& ref : catalog)
+        if (InventoryItem* item = ref.get(); item && item->name == key) return item;
+    mDebug("The item with the key '" + key + "' could not be found within the item catalog.");
+    return nullptr;
+}
+
+void Inventory::AddItemAmount(InventoryItem* item, int amount) {
+    if (warnWithoutItem(item)) return;
+    const std::string key = item->name;
+    mDebug("Add " + std::to_string(amount) + "x '" + key + "'.");
+
+    InventoryItem* definition = item;
+    if (const std::optional<std::size_t> index = heldIndex(key)) {
+        C_ItemAmount& entry = inventory.items[*index];
+        definition = entry.item.get();
+        entry.amount = saturatingSum(entry.amount, amount);
+        // Only an entry that is already held is capped.
+        if (entry.amount > definition->maxItems) {
+            entry.amount = definition->maxItems;
+            GenerateItemEvent(item, E_ItemEventType::itemsOverMax);
+            GenerateCategoryEvent(item->category, E_ItemEventType::itemsOverMax);
+        }
+        if (amount < 0) {
+            GenerateItemEvent(item, E_ItemEventType::decreased);
+            GenerateCategoryEvent(item->category, E_ItemEventType::decreased);
+        }
+    } else {
+        inventory.items.push_back({key, item, amount, true});
+    }
+
+    if (amount >= 1) {
+        GenerateItemEvent(item, E_ItemEventType::increased);
+        GenerateCategoryEvent(item->category, E_ItemEventType::increased);
+        // The panel shows the amount asked for, not what the cap let through.
+        C_ItemAmount gain;
+        gain.item = definition;
+        gain.amount = amount;
+        itemUpdateView.newItems.push_back(std::move(gain));
+        startRoutine(ShowNewItems());
+    }
+
+    // Looked up again: a hook fired above may have changed the entries.
+    if (const C_ItemAmount* entry = GetItemByKey(key); entry && entry->amount <= 0) RemoveItem(key);
+
+    inventoryChanged(true);
+    save();
+}
+
+void Inventory::SetItemAmount(InventoryItem* item, int amount) {
+    if (warnWithoutItem(item)) return;
+    mDebug("Set " + std::to_string(amount) + "x '" + item->name + "'.");
+    AddItemAmount(item, saturatingDifference(amount, GetItemCount(item)));
+}
+
+void Inventory::ConsumeItem(InventoryItem* item) {
+    if (warnWithoutItem(item)) return;
+    mDebug("Conusme item '" + item->itemName + "'");
+    AddItemAmount(item, -1);
+    GenerateItemEvent(item, E_ItemEventType::consumed);
+    GenerateCategoryEvent(item->category, E_ItemEventType::consumed);
+    TryToCloseItemDetailPanel(item);
+    AfterAnyItemConsume.Invoke();
+}
+
+void Inventory::RemoveItem(const std::string& key) {
+    for (auto it = inventory.items.begin(); it != inventory.items.end(); ++it) {
+        mDebug("Try to removoe '" + key + "' from iventory.");
+        if (it->itemKey == key) {
+            inventory.items.erase(it);
+            return;
+        }
+    }
+}
+
+void Inventory::DeleteInventory() {
+    inventory = C_Inventory();
+    inventoryChanged(true);
+    save();
+}
+
+void Inventory::GenerateItemEvent(const InventoryItem* item, E_ItemEventType requestedEventType) {
+    if (!item) return;
+    int count = 0;
+    // By index: a hook may add events of its own.
+    for (std::size_t i = 0; i < ItemEvents.size(); ++i) {
+        const C_ItemEvent& event = ItemEvents[i];
+        const InventoryItem* target = event.item.get();
+        if (!target || target->name != item->name || event.eventType != requestedEventType)
+            continue;
+        const mEvent hook = event.OnEvent;
+        hook.Invoke();
+        ++count;
+    }
+    if (count != 1)
+        mDebug("There is a possibility for missing/duplicate events for the event '" +
+               memberName(requestedEventType) + "' of item '" + item->name + "': There were " +
+               std::to_string(count) + " events excuted.");
+}
+
+void Inventory::GenerateCategoryEvent(ItemDefinitions::E_ItemCategory category,
+                                      E_ItemEventType requestedEventType) {
+    int count = 0;
+    for (std::size_t i = 0; i < CategoryEvents.size(); ++i) {
+        const C_CategoryEvent& event = CategoryEvents[i];
+        if (event.category != category || event.eventType != requestedEventType) continue;
+        const mEvent hook = event.OnEvent;
+        hook.Invoke();
+        ++count;
+    }
+    if (count != 1)
+        mDebug("There is a possibility for missing/duplicate events for the event '" +
+               memberName(requestedEventType) + "' of category '" + memberName(category) +
+               "': There were " + std::to_string(count) + " events excuted.");
+}
+
+void Inventory::inventoryChanged(bool fireUserEvents) {
+    // A copy: a display may unsubscribe while it rebuilds.
+    const std::vector<ChangeListener> listeners = OnInventoryChangeAction;
+    for (const ChangeListener& listener : listeners)
+        if (listener.call) listener.call();
+    if (fireUserEvents) OnInventoryChange.Invoke();
+}
+
+void Inventory::addInventoryChangeListener(const void* owner, std::function<void()> call) {
+    OnInventoryChangeAction.push_back({owner, std::move(call)});
+}
+
+void Inventory::removeInventoryChangeListener(const void* owner) {
+    std::erase_if(OnInventoryChangeAction,
+                  [owner](const ChangeListener& l) { return l.owner == owner; });
+}
+
+void Inventory::save() {
+    if (!loaded) {
+        logError("Inventor can not be altered bevore it is loaded. Your change is lost.");
+        return;
+    }
+    SecureKeystash::SetString(jsonKey, toJsonText(inventory));
+}
+
+void Inventory::loadCatalog() {
+    catalog.clear();
+    for (InventoryItem* item : world().resources().assetsOf<InventoryItem>("InventoryItem"))
+        catalog.emplace_back(item);
+}
+
+void Inventory::load() {
+    const std::string text = SecureKeystash::GetString(jsonKey);
+    if (!text.empty() && !fromJsonText(text, inventory))
+        logWarning(
+            "Corvel warning (Inventory): the stored inventory is not JSON; the held items are "
+            "not read.");
+    for (C_ItemAmount& entry : inventory.items) {
+        if (InventoryItem* item = GetItemFromCatalogByKey(entry.itemKey)) {
+            entry.item = item;
+            entry.loadedFromCatalog = true;
+        } else {
+            // Kept and written back as it is, but neither found nor counted.
+            entry.item = nullptr;
+            entry.loadedFromCatalog = false;
+        }
+    }
+    loaded = true;
+}
+
+std::vector<std::string> Inventory::getTranslatableTerms() {
+    std::vector<std::string> terms;
+    terms.reserve(catalog.size() * 3);
+    for (const Ref<InventoryItem>& ref : catalog) {
+        const InventoryItem* item = ref.get();
+        if (!item) continue;
+        terms.push_back(item->itemName);
+        terms.push_back(item->description);
+        terms.push_back(item->consumeText);
+    }
+    return terms;
+}
+
+void Inventory::spawnPanel(const C_ItemAmount& ia, const Ref<SceneObject>& parent,
+                           const TemplateRef& blueprint, TemplateRef InventoryItem::*overridePanel,
+                           Ref<SceneObject>& spawned, Ref<Inventory_UIItem>& uiItem) {
+    SceneObject* under = parent.get();
+    if (!under) return;
+    const InventoryItem* item = ia.item.get();
+    const TemplateRef chosen = item && item->*overridePanel ? item->*overridePanel : blueprint;
+    if (!chosen) return;
+    SceneObject& copy = world().instantiate(*chosen.root, under);
+    spawned = &copy;
+    uiItem = copy.GetComponent<Inventory_UIItem>();
+    if (!uiItem) logWarning(missingDisplay(chosen));
+}
+
+void Inventory::SelectItem(const C_ItemAmount& ia) {
+    C_ItemDetail& view = itemDetailView;
+    view.selectedElement = ia;
+    if (view.ActivatePanelOnSelection) {
+        if (SceneObject* live = view.spawnedDetailViewPanel.get()) {
+            world().destroy(*live);
+            view.spawnedDetailViewPanel = nullptr;
+            view.uiItem = nullptr;
+        }
+        CreateNewDetailViewPanel(ia);
+    }
+    if (Inventory_UIItem* display = view.uiItem.get()) display->SetItem(ia);
+}
+
+void Inventory::CreateNewDetailViewPanel(const C_ItemAmount& itemAmount) {
+    C_ItemDetail& view = itemDetailView;
+    spawnPanel(itemAmount, view.detailViewPanel_Parent, view.detailViewPanel_Blueprint,
+               &InventoryItem::detailItemOverridePanel, view.spawnedDetailViewPanel, view.uiItem);
+}
+
+void Inventory::TryToCloseItemDetailPanel(const InventoryItem*) {
+    C_ItemDetail& view = itemDetailView;
+    if (!view.DeactivatePanelOnConsume || !view.selectedElement) return;
+    if (SceneObject* live = view.spawnedDetailViewPanel.get()) {
+        world().destroy(*live);
+        view.spawnedDetailViewPanel = nullptr;
+        view.uiItem = nullptr;
+    }
+}
+
+void Inventory::CreateNewUpdateViewPanel(const C_ItemAmount& itemAmount) {
+    C_ItemUpdateInformation& view = itemUpdateView;
+    spawnPanel(itemAmount, view.newitempanel_Parent, view.newItemPanel_Blueprint,
+               &InventoryItem::newItemOverridePanel, view.spawnedNewItemPanel, view.uiItem);
+}
+
+Routine Inventory::ShowNewItems() {
+    C_ItemUpdateInformation& view = itemUpdateView;
+    while (view.lockedForShowing) co_await nextFrame();
+    view.lockedForShowing = true;
+    const std::vector<C_ItemAmount> batch = std::exchange(view.newItems, {});
+    for (const C_ItemAmount& entry : batch) {
+        CreateNewUpdateViewPanel(entry);
+        if (Inventory_UIItem* display = view.uiItem.get()) {
+            display->SetItem(entry);
+            co_await waitSeconds(view.panelActiveTime);
+            if (SceneObject* live = view.spawnedNewItemPanel.get()) world().destroy(*live);
+            view.spawnedNewItemPanel = nullptr;
+            view.uiItem = nullptr;
+            co_await nextFrame();
+        } else {
+            const InventoryItem* item = entry.item.get();
+            logWarning("The 'New Item Panel' for the inventory item '" +
+                       (item ? item->itemName : std::string()) + "' could not be created.");
+        }
+    }
+    co_await nextFrame();
+    view.lockedForShowing = false;
+}
+
+}  // namespace corvel

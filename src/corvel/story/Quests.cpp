@@ -1,0 +1,418 @@
+#include "corvel/story/Quests.hpp"
+
+#include <algorithm>
+#include <boost/describe/enum_to_string.hpp>
+#include <utility>
+
+#include "corvel/cards/CardStack.hpp"
+#include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/World.hpp"
+
+namespace corvel {
+
+thread_local Quests* Quests::instance = nullptr;
+
+namespace {
+
+using State = Quests::C_QuestState;
+using ActiveState = Quests::E_QuestActiveState;
+
+// The stored form of the book: the active list is written as copies of its states.
+struct StoredQuestBook {
+    std::int32_t nrOfQuests = 0;
+    std::int32_t nrOfActiveQuests = 0;
+    std::int32_t nrOfFinishedQuests = 0;
+    std::vector<State> quests;
+    std::vector<State> activeQuests;
+};
+BOOST_DESCRIBE_STRUCT(StoredQuestBook, (),
+                      (nrOfQuests, nrOfActiveQuests, nrOfFinishedQuests, quests, activeQuests))
+
+StoredQuestBook storedForm(const Quests::C_Quests& book) {
+    StoredQuestBook stored{
+        book.nrOfQuests, book.nrOfActiveQuests, book.nrOfFinishedQuests, book.quests, {}};
+    for (std::size_t position : book.activeQuests)
+        if (position < book.quests.size()) stored.activeQuests.push_back(book.quests[position]);
+    return stored;
+}
+
+template <class E>
+std::string memberName(E value) {
+    const char* name = boost::describe::enum_to_string(value, nullptr);
+    return name ? name : std::to_string(static_cast<int>(value));
+}
+
+}  // namespace
+
+// ---- lifecycle ----
+
+void Quests::awake() {
+    instance = this;
+    // A copied book has not joined its original's deck.
+    subscribedDeck_ = nullptr;
+    loadCatalog();
+    load();
+}
+
+void Quests::start() {
+    TranslatableContent::start();
+    if (CardStack* deck = CardStack::instance) {
+        // The callback reaches the book through a reference, and the book leaves the list
+        // when destroyed: a deck that outlives it never calls into a freed book.
+        const Ref<Quests> self = this;
+        deck->addCardDestroyListener(this, [self] {
+            if (Quests* quests = self.get()) quests->checkIfActiveQuestIsFullfilledByCondition();
+        });
+        subscribedDeck_ = deck;
+    }
+    startRoutine(refillAfterFirstFrame());
+}
+
+void Quests::onDestroy() {
+    if (CardStack* deck = subscribedDeck_.get()) deck->removeCardDestroyListener(this);
+    subscribedDeck_ = nullptr;
+    if (instance == this) instance = nullptr;
+}
+
+Routine Quests::refillAfterFirstFrame() {
+    co_await nextFrame();
+    TryAutomaticRefill();
+    questsChanged(false);
+}
+
+// ---- listeners ----
+
+void Quests::addQuestbookChangeListener(const void* owner, std::function<void()> call) {
+    OnQuestbookChangeAction.push_back({owner, std::move(call)});
+}
+
+void Quests::removeQuestbookChangeListener(const void* owner) {
+    std::erase_if(OnQuestbookChangeAction,
+                  [owner](const QuestbookChangeListener& l) { return l.owner == owner; });
+}
+
+// ---- finishing ----
+
+bool Quests::isActivePosition(std::size_t position) const {
+    return std::find(questBook.activeQuests.begin(), questBook.activeQuests.end(), position) !=
+           questBook.activeQuests.end();
+}
+
+void Quests::removeFromActive(std::size_t position) {
+    auto& active = questBook.activeQuests;
+    const auto it = std::find(active.begin(), active.end(), position);
+    if (it != active.end()) active.erase(it);
+}
+
+void Quests::finishState(std::size_t position) {
+    if (position >= questBook.quests.size()) return;
+    questBook.quests[position].activeState = E_QuestActiveState::finished;
+    // A hook or the reward may change the book (even delete it), so the state is not held
+    // across them.
+    const State finished = questBook.quests[position];
+    if (QuestDefinition* definition = finished.quest.get()) {
+        GenerateQuestEvent(definition, E_QuestEventType::finished);
+        definition->fullfillmentResult.ExecuteEffect();
+        createQuestFinishedPopup(finished);
+    }
+    removeFromActive(position);
+}
+
+void Quests::computeQuestChange(const C_QuestChange& questChange) {
+    switch (questChange.questAction) {
+        case E_QuestChangeAction::fullfill_if_active:
+            fullfill_quest_if_active(questChange.quest.get());
+            return;
+    }
+    logWarning("The quest change action '" + memberName(questChange.questAction) +
+               "' is not implemented yet.");
+}
+
+void Quests::fullfill_quest_if_active(QuestDefinition* questDefinition) {
+    if (!questDefinition) return;
+    const auto& active = questBook.activeQuests;
+    const auto found = std::find_if(active.begin(), active.end(), [&](std::size_t position) {
+        return position < questBook.quests.size() &&
+               questBook.quests[position].quest.get() == questDefinition;
+    });
+    if (found != active.end()) {
+        finishState(*found);
+        questsChanged(true);
+        save();
+    }
+    TryAutomaticRefill();
+}
+
+void Quests::checkIfActiveQuestIsFullfilledByCondition() {
+    // A snapshot: finishing may change the list; each state is checked again before use.
+    const std::vector<std::size_t> active = questBook.activeQuests;
+    for (auto it = active.rbegin(); it != active.rend(); ++it) {
+        const std::size_t position = *it;
+        if (position >= questBook.quests.size() || !isActivePosition(position)) continue;
+        const QuestDefinition* definition = questBook.quests[position].quest.get();
+        if (!definition || definition->fullfilmentConditions.conditions.empty()) continue;
+        if (!definition->fullfilmentConditions.AreConditionsMet()) continue;
+        finishState(position);
+        questsChanged(true);
+        save();
+    }
+    TryAutomaticRefill();
+}
+
+void Quests::FullfillActiveQuests() {
+    const std::vector<std::size_t> active = questBook.activeQuests;
+    for (auto it = active.rbegin(); it != active.rend(); ++it)
+        if (isActivePosition(*it)) finishState(*it);
+    TryAutomaticRefill();
+    questsChanged(true);
+    save();
+}
+
+// ---- activation ----
+
+bool Quests::isCandidate(const C_QuestState& state) const {
+    if (!state.loadedFromCatalog) return false;
+    const QuestDefinition* definition = state.quest.get();
+    if (!definition) return false;
+    bool repeatAllows = false;
+    switch (definition->questRepeatType) {
+        case QuestDefinition::E_QuestRepeatType::onlyOnce:
+            repeatAllows = state.activeState == E_QuestActiveState::none;
+            break;
+        case QuestDefinition::E_QuestRepeatType::repeatable:
+            repeatAllows = state.activeState != E_QuestActiveState::active;
+            break;
+    }
+    return repeatAllows && definition->activatabilityConditions.AreConditionsMet();
+}
+
+int Quests::SetRandomQuestActiveGetCandidateCount() {
+    if (GetNrOfActiveQuests() >= maxNrOfActiveQuests) return 0;
+    std::vector<std::size_t> candidates;
+    for (std::size_t position = 0; position < questBook.quests.size(); ++position)
+        if (isCandidate(questBook.quests[position])) candidates.push_back(position);
+    if (candidates.empty()) return 0;
+    const int count = static_cast<int>(candidates.size());
+    const std::size_t chosen =
+        candidates[static_cast<std::size_t>(world().random().Range(0, count))];
+    questBook.quests[chosen].activeState = E_QuestActiveState::active;
+    questBook.activeQuests.push_back(chosen);
+    questsChanged(true);
+    save();
+    return count - 1;
+}
+
+void Quests::SetRandomQuestActive() {
+    SetRandomQuestActiveGetCandidateCount();
+}
+
+void Quests::FillActiveQuests() {
+    while (GetNrOfActiveQuests() < maxNrOfActiveQuests)
+        if (SetRandomQuestActiveGetCandidateCount() < 1) break;
+}
+
+void Quests::TryAutomaticRefill() {
+    if (autoRefillActiveQuests && GetNrOfActiveQuests() < maxNrOfActiveQuests) FillActiveQuests();
+}
+
+void Quests::ReselectActiveQuests() {
+    AbortActiveQuests();
+    FillActiveQuests();
+}
+
+void Quests::AbortActiveQuests() {
+    while (!questBook.activeQuests.empty()) {
+        const std::size_t position = questBook.activeQuests.back();
+        questBook.activeQuests.pop_back();
+        if (position >= questBook.quests.size()) continue;
+        questBook.quests[position].Reset();
+        if (const QuestDefinition* definition = questBook.quests[position].quest.get())
+            GenerateQuestEvent(definition, E_QuestEventType::aborted);
+    }
+    TryAutomaticRefill();
+    questsChanged(true);
+    save();
+}
+
+void Quests::ResetQuestbook() {
+    questBook.nrOfQuests = 0;
+    questBook.nrOfActiveQuests = 0;
+    questBook.nrOfFinishedQuests = 0;
+    questBook.activeQuests.clear();
+    for (C_QuestState& state : questBook.quests) state.Reset();
+    TryAutomaticRefill();
+    questsChanged(true);
+    save();
+}
+
+void Quests::DeleteQuestbook() {
+    questBook = C_Quests();
+    questsChanged(true);
+    save();
+}
+
+// ---- queries ----
+
+int Quests::GetNrOfActiveQuests() const {
+    return static_cast<int>(questBook.activeQuests.size());
+}
+
+int Quests::GetNrOfAvailableQuests() const {
+    return static_cast<int>(std::count_if(questBook.quests.begin(), questBook.quests.end(),
+                                          [](const State& s) { return s.loadedFromCatalog; }));
+}
+
+int Quests::GetNrOfFinishedQuests() const {
+    return static_cast<int>(std::count_if(
+        questBook.quests.begin(), questBook.quests.end(),
+        [](const State& s) { return s.activeState == E_QuestActiveState::finished; }));
+}
+
+bool Quests::IsQuestInQuestbook(const QuestDefinition* questDefinition) const {
+    if (!questDefinition) return false;
+    return std::any_of(questBook.quests.begin(), questBook.quests.end(),
+                       [&](const State& s) { return s.questKey == questDefinition->name; });
+}
+
+Quests::C_QuestState* Quests::GetQuestStateByKey(const std::string& key) {
+    for (C_QuestState& state : questBook.quests)
+        if (state.questKey == key) return &state;
+    return nullptr;
+}
+
+QuestDefinition* Quests::GetQuestFromCatalogByKey(const std::string& key) const {
+    for (const Ref<QuestDefinition>& entry : catalog)
+        if (QuestDefinition* definition = entry.get(); definition && definition->name == key)
+            return definition;
+    mDebug("The quest with the key '" + key + "' could not be found within the quest catalog.");
+    return nullptr;
+}
+
+std::vector<const Quests::C_QuestState*> Quests::activeQuestStates() const {
+    std::vector<const C_QuestState*> out;
+    for (std::size_t position : questBook.activeQuests)
+        if (position < questBook.quests.size()) out.push_back(&questBook.quests[position]);
+    return out;
+}
+
+// ---- events, popup, notification ----
+
+void Quests::GenerateQuestEvent(const QuestDefinition* quest, E_QuestEventType requestedEventType) {
+    if (!quest) return;
+    const std::string key = quest->name;
+    int count = 0;
+    for (const C_QuestEvent& event : QuestEvents) {
+        const QuestDefinition* configured = event.quest.get();
+        if (!configured || configured->name != key || event.eventType != requestedEventType)
+            continue;
+        event.OnEvent.Invoke();
+        ++count;
+    }
+    if (count != 1)
+        mDebug("There is a possibility for missing/duplicate events for the event '" +
+               memberName(requestedEventType) + "' of quest '" + key + "': There were " +
+               std::to_string(count) + " events excuted.");
+}
+
+void Quests::createQuestFinishedPopup(const C_QuestState& questState) {
+    const TemplateRef blueprint = questFullfillmentPopup.popupBlueprint;
+    SceneObject* parent = questFullfillmentPopup.popupParent.get();
+    if (!parent || !blueprint) return;
+    SceneObject& popup = world().instantiate(*blueprint.root, parent);
+    if (QuestStateDisplay* display = popup.GetComponent<QuestStateDisplay>())
+        display->SetQuestState(questState);
+    else
+        logWarning("The popup for the fullfillment of quest '" + questState.questKey +
+                   "' couldn't be displayed because the script 'Quest_UIItem' is not attached "
+                   "in the popup blueprint.");
+}
+
+void Quests::questsChanged(bool fireUserEvents) {
+    actualizeQuestBookInfo();
+    // A copy, as a callback may leave the list.
+    const std::vector<QuestbookChangeListener> listeners = OnQuestbookChangeAction;
+    for (const QuestbookChangeListener& listener : listeners)
+        if (listener.call) listener.call();
+    if (fireUserEvents) OnQuestbookChange.Invoke();
+}
+
+void Quests::actualizeQuestBookInfo() {
+    questBook.nrOfActiveQuests = GetNrOfActiveQuests();
+    questBook.nrOfQuests = GetNrOfAvailableQuests();
+    questBook.nrOfFinishedQuests = GetNrOfFinishedQuests();
+}
+
+// ---- storage ----
+
+void Quests::loadCatalog() {
+    catalog.clear();
+    for (QuestDefinition* definition :
+         world().resources().assetsOf<QuestDefinition>("QuestDefinition"))
+        catalog.emplace_back(definition);
+}
+
+void Quests::load() {
+    const std::string text = SecureKeystash::GetString(jsonKey);
+    if (!text.empty()) {
+        StoredQuestBook stored = storedForm(questBook);
+        if (fromJsonText(text, stored)) {
+            questBook.nrOfQuests = stored.nrOfQuests;
+            questBook.nrOfActiveQuests = stored.nrOfActiveQuests;
+            questBook.nrOfFinishedQuests = stored.nrOfFinishedQuests;
+            questBook.quests = std::move(stored.quests);
+        } else {
+            logWarning(
+                "Corvel warning (Quests): the stored quest book is not JSON; it is ignored.");
+        }
+    }
+    bool grew = false;
+    for (const Ref<QuestDefinition>& entry : catalog) {
+        QuestDefinition* definition = entry.get();
+        if (!definition || IsQuestInQuestbook(definition)) continue;
+        questBook.quests.push_back({definition->name, definition, E_QuestActiveState::none, true});
+        grew = true;
+    }
+    questBook.activeQuests.clear();
+    for (std::size_t position = 0; position < questBook.quests.size(); ++position) {
+        C_QuestState& state = questBook.quests[position];
+        if (QuestDefinition* definition = GetQuestFromCatalogByKey(state.questKey)) {
+            state.quest = definition;
+            state.loadedFromCatalog = true;
+            if (state.activeState == E_QuestActiveState::active)
+                questBook.activeQuests.push_back(position);
+        } else {
+            state.quest = nullptr;
+            state.loadedFromCatalog = false;
+        }
+    }
+    loaded = true;
+    if (grew) save();
+}
+
+void Quests::save() {
+    if (!loaded) {
+        logError("Quest book can not be altered bevore it is loaded. Your change is lost.");
+        return;
+    }
+    SecureKeystash::SetString(jsonKey, toJsonText(storedForm(questBook)));
+}
+
+std::vector<std::string> Quests::getTranslatableTerms() {
+    std::vector<std::string> terms;
+    for (const Ref<QuestDefinition>& entry : catalog) {
+        if (const QuestDefinition* definition = entry.get()) {
+            terms.push_back(definition->questTitle);
+            terms.push_back(definition->description);
+            terms.push_back(definition->rewardText);
+        }
+    }
+    return terms;
+}
+
+void Quests::mDebug(const std::string& txt) const {
+    if (verboseDebug) logInfo(txt);
+}
+
+}  // namespace corvel

@@ -1,0 +1,257 @@
+#include "corvel/story/Timeline.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/Math.hpp"
+#include "corvel/platform/NumberText.hpp"
+#include "corvel/platform/World.hpp"
+#include "corvel/text/TextReplacement.hpp"
+#include "corvel/text/TranslationManager.hpp"
+#include "corvel/values/ValueScript.hpp"
+#include "corvel/values/valueManager.hpp"
+
+namespace corvel {
+
+thread_local Timeline* Timeline::instance = nullptr;
+
+namespace {
+
+// The per-year list holds one slot per year index; a time value far beyond any reign (a
+// misconfigured value) must not make it take all memory.
+constexpr std::int32_t kHighestDisplayedYear = 100000;
+
+void invokeAll(const std::vector<Timeline::Listener>& listeners) {
+    // A copy: a callback may join or leave the list.
+    const auto copy = listeners;
+    for (const auto& listener : copy)
+        if (listener.call) listener.call();
+}
+
+}  // namespace
+
+std::int32_t Timeline::yearIndexOf(float timeValueNumber) {
+    if (std::isnan(timeValueNumber)) return 0;
+    const float rounded = roundToEven(timeValueNumber);
+    // Held at the ends of the range instead of overflowing.
+    if (rounded <= static_cast<float>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (rounded >= static_cast<float>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(rounded);
+}
+
+void Timeline::awake() {
+    instance = this;
+    loadCatalog();
+    load();
+    startRoutine(findTimeValue());
+}
+
+Routine Timeline::findTimeValue() {
+    // The values register with the value manager when they start.
+    co_await nextFrame();
+    vs = valueManager::instance ? valueManager::instance->getFirstFittingValue(timeValue) : nullptr;
+    timelineChanged();
+}
+
+void Timeline::update() {
+    const std::optional<std::int32_t> year = currentYear();
+    if (year && *year > maxYear) {
+        maxYear = *year;
+        timelineChanged();
+    }
+}
+
+void Timeline::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+std::optional<std::int32_t> Timeline::currentYear() const {
+    const ValueScript* value = vs.get();
+    if (!value) return std::nullopt;
+    return yearIndexOf(value->value);
+}
+
+void Timeline::removeListeners(const void* owner) {
+    for (std::vector<Listener>* list : {&OnTimelineChangeAction, &OnTimelineCleared})
+        std::erase_if(*list, [owner](const Listener& l) { return l.owner == owner; });
+}
+
+void Timeline::AddHistoryEvent(const C_TimelLineEventChange& historyEvent) {
+    AddHistoryEvent(historyEvent.newHistoryEvent.get(), historyEvent.additionalHistoryText);
+}
+
+void Timeline::AddHistoryEvent(HistoryEvent* historyEvent, const std::string& additionalText) {
+    if (!historyEvent) {
+        logWarning(
+            "History event could not be added because it is 'null'. Missing a proper "
+            "configuration at a value script or an result of one of the datasheet objects (item, "
+            "quest, etc.)?");
+        return;
+    }
+    mDebug("Add " + historyEvent->name);
+    const std::optional<std::int32_t> year = currentYear();
+    if (!year) {
+        logInfo("Could not generate history event because the time value '" +
+                std::string(valueName(timeValue)) + "' is not available.");
+        return;
+    }
+    C_TimelineData entry;
+    entry.year = *year;
+    entry.historyEvent = historyEvent;
+    entry.timelineKey = historyEvent->name;
+    entry.addText = TextReplacement::ReplaceStringPlaceHolders(
+        TranslationManager::translateIfAvail(additionalText));
+    // Linked now just as load would link it, so a rebuilt per-year list keeps the entry.
+    entry.loadedFromCatalog = std::any_of(
+        catalog.begin(), catalog.end(), [&](const auto& ref) { return ref.get() == historyEvent; });
+    history.events.push_back(entry);
+    expandDisplayedHistory(&entry);
+    timelineChanged();
+    save();
+}
+
+std::int32_t Timeline::GetHistoryEventsCount(const HistoryEvent* historyEvent) const {
+    if (!historyEvent) return 0;
+    std::int32_t count = 0;
+    for (const auto& entry : history.events)
+        if (entry.timelineKey == historyEvent->name) ++count;
+    return count;
+}
+
+std::int32_t Timeline::GetHistoryEventsCount() const {
+    return static_cast<std::int32_t>(history.events.size());
+}
+
+std::optional<Timeline::C_TimelineData> Timeline::GetEventOfYear(std::int32_t year) const {
+    if (year < 0 || static_cast<std::size_t>(year) >= displayedHistory.size()) return std::nullopt;
+    return displayedHistory[static_cast<std::size_t>(year)];
+}
+
+std::int32_t Timeline::getMaxYear() {
+    const std::optional<std::int32_t> year = currentYear();
+    if (year && *year > maxYear) {
+        maxYear = *year;
+        // Re-enters here and finds nothing new.
+        timelineChanged();
+    }
+    return maxYear;
+}
+
+HistoryEvent* Timeline::GetEventFromCatalogByKey(const std::string& key) const {
+    for (const auto& ref : catalog)
+        if (HistoryEvent* definition = ref.get(); definition && definition->name == key)
+            return definition;
+    mDebug("The event with the key '" + key + "' could not be found within the event catalog.");
+    return nullptr;
+}
+
+void Timeline::ResetHistoryData() {
+    history = C_History{};
+    maxYear = 0;
+    history.timelineEnd = 0;
+    displayedHistory.clear();
+    // Raises maxYear and timelineEnd to the time value again when there is one.
+    timelineChanged();
+    invokeAll(OnTimelineCleared);
+    save();
+}
+
+void Timeline::CreateNewFollowingHistory() {
+    const std::int64_t carried =
+        static_cast<std::int64_t>(history.startYearOffset) + history.timelineEnd;
+    ResetHistoryData();
+    history.startYearOffset = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(carried, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+    save();
+}
+
+void Timeline::timelineChanged() {
+    history.timelineEnd = getMaxYear();
+    expandDisplayedHistory(nullptr);
+    invokeAll(OnTimelineChangeAction);
+    OnHistoryChanged.Invoke();
+}
+
+void Timeline::growDisplayedHistoryTo(std::int32_t index) {
+    if (index < 0) return;
+    if (index > kHighestDisplayedYear) {
+        logWarning("Corvel warning (Timeline): the year index " + int32Text(index) +
+                   " is beyond the highest one the timeline shows (" +
+                   int32Text(kHighestDisplayedYear) + "); those years have no slots.");
+        index = kHighestDisplayedYear;
+    }
+    if (displayedHistory.size() <= static_cast<std::size_t>(index))
+        displayedHistory.resize(static_cast<std::size_t>(index) + 1);
+}
+
+void Timeline::expandDisplayedHistory(const C_TimelineData* timelineData) {
+    growDisplayedHistoryTo(history.timelineEnd);
+    if (!timelineData) return;
+    growDisplayedHistoryTo(timelineData->year);
+    // A later event of the same year takes the slot; both stay in the history.
+    if (timelineData->historyEvent && timelineData->year >= 0 &&
+        static_cast<std::size_t>(timelineData->year) < displayedHistory.size())
+        displayedHistory[static_cast<std::size_t>(timelineData->year)] = *timelineData;
+}
+
+void Timeline::createDisplayedHistory() {
+    displayedHistory.clear();
+    growDisplayedHistoryTo(std::max<std::int32_t>(history.timelineEnd, 0));
+    for (const auto& entry : history.events) {
+        if (!entry.loadedFromCatalog || !entry.historyEvent || entry.year < 0 ||
+            static_cast<std::size_t>(entry.year) >= displayedHistory.size())
+            continue;
+        displayedHistory[static_cast<std::size_t>(entry.year)] = entry;
+    }
+}
+
+void Timeline::save() {
+    if (!loaded) {
+        logError("Timeline can not be altered bevore it is loaded. Your change is lost.");
+        return;
+    }
+    SecureKeystash::SetString(jsonKey, toJsonText(history));
+}
+
+void Timeline::loadCatalog() {
+    catalog.clear();
+    for (HistoryEvent* definition : world().resources().assetsOf<HistoryEvent>("HistoryEvent"))
+        catalog.emplace_back(definition);
+}
+
+void Timeline::load() {
+    const std::string text = SecureKeystash::GetString(jsonKey);
+    if (!text.empty() && !fromJsonText(text, history))
+        logWarning("Corvel warning (Timeline): the stored history is not JSON; it is not read.");
+    for (auto& entry : history.events) {
+        HistoryEvent* definition = GetEventFromCatalogByKey(entry.timelineKey);
+        entry.historyEvent = definition;
+        entry.loadedFromCatalog = definition != nullptr;
+    }
+    createDisplayedHistory();
+    loaded = true;
+}
+
+void Timeline::mDebug(const std::string& txt) const {
+    if (verboseDebug) logInfo(txt);
+}
+
+std::vector<std::string> Timeline::getTranslatableTerms() {
+    std::vector<std::string> terms;
+    for (const auto& ref : catalog) {
+        if (const HistoryEvent* definition = ref.get()) {
+            terms.push_back(definition->title);
+            terms.push_back(definition->description);
+        }
+    }
+    return terms;
+}
+
+}  // namespace corvel
