@@ -339,13 +339,24 @@ TEST_F(CardTest, WithoutFollowUpHandlingValuesAndStoryChangeButTheDeckDoesNot) {
     EXPECT_EQ(world.store().GetString("followUpStack"), storedQueue);
 }
 
-TEST_F(CardTest, StoryChangesRunInOrderAndUnhandledTargetsWarn) {
-    C_AdditionalModifiers quest;
-    quest.targetType = E_ModifierTargetType::quest;
-    Card::executeExtraChanges({dictionarySet("k", "first"), quest, dictionarySet("k", "second")});
+TEST_F(CardTest, StoryChangesRunInOrderAndSkipAbsentModules) {
+    // No quest book, timeline or game logger in this scene: their changes are skipped silently.
+    std::vector<C_AdditionalModifiers> extras = {dictionarySet("k", "first")};
+    for (const E_ModifierTargetType type :
+         {E_ModifierTargetType::quest, E_ModifierTargetType::timeline,
+          E_ModifierTargetType::gamelog}) {
+        C_AdditionalModifiers skipped;
+        skipped.targetType = type;
+        extras.push_back(skipped);
+    }
+    C_AdditionalModifiers unknown;
+    unknown.targetType = static_cast<E_ModifierTargetType>(9);
+    extras.push_back(unknown);
+    extras.push_back(dictionarySet("k", "second"));
+    Card::executeExtraChanges(extras);
     EXPECT_EQ(GameDictionary::GetValue("k"), "second");
     EXPECT_EQ(lines(LogLevel::Warning),
-              std::vector<std::string>{"Modification for Type 'quest' is not implemented yet."});
+              std::vector<std::string>{"Modification for Type '9' is not implemented yet."});
 }
 
 // ---- value changes ----

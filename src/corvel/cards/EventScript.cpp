@@ -10,6 +10,9 @@
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/story/GameDictionary.hpp"
+#include "corvel/story/GameLogger.hpp"
+#include "corvel/story/Quests.hpp"
+#include "corvel/story/Timeline.hpp"
 #include "corvel/text/TextReplacement.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/addValueToValue.hpp"
@@ -323,9 +326,26 @@ void EventScript::executeValueChange(const resultModifier& rm) {
 
 void EventScript::executeExtraChanges(const std::vector<C_AdditionalModifiers>& extras) {
     for (const C_AdditionalModifiers& extra : extras) {
+        // Each change is complete, saved included, before the next one starts.
         switch (extra.targetType) {
+            case E_ModifierTargetType::item:
+                Inventory_ChangeItem::executeItemChange(extra.itemChange);
+                break;
             case E_ModifierTargetType::dictionary:
                 GameDictionary::executeDictionaryResult(extra.dictionaryChange);
+                break;
+            // Quests, timeline and game log are optional: without them the change is skipped.
+            case E_ModifierTargetType::quest:
+                if (Quests::instance) Quests::instance->computeQuestChange(extra.questChange);
+                break;
+            case E_ModifierTargetType::timeline:
+                if (Timeline::instance && extra.historyEvent.newHistoryEvent)
+                    Timeline::instance->AddHistoryEvent(extra.historyEvent);
+                break;
+            case E_ModifierTargetType::gamelog:
+                if (GameLogger::instance)
+                    GameLogger::instance->addGameLog(extra.newGameLog.text,
+                                                     extra.newGameLog.subLogSelection);
                 break;
             default:
                 logWarning("Modification for Type '" + memberName(extra.targetType) +

@@ -8,6 +8,8 @@
 #include "corvel/cards/Swipe.hpp"
 #include "corvel/cards/conditionalActionList.hpp"
 #include "corvel/content/TypeBuilder.hpp"
+// Card results name quests, which their header only declares.
+#include "corvel/story/QuestDefinition.hpp"
 
 namespace corvel {
 
