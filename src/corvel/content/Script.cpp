@@ -68,6 +68,13 @@ HookArg callArg(World& world, const Json& json) {
         arg.value = json.get<std::string>();
     else if (json.is_object() && json.contains("object") && json["object"].is_string())
         arg.value = Ref<Object>(world.find(json["object"].get<std::string>()));
+    else if (json.is_object() && json.contains("asset") && json["asset"].is_string()) {
+        const std::string name = json["asset"].get<std::string>();
+        if (Asset* asset = world.resources().findAssetOf<Asset>(name))
+            arg.value = Ref<Object>(asset);
+        else
+            world.log().error("call: no asset named '" + name + "'");
+    }
     return arg;
 }
 
