@@ -10,6 +10,7 @@
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/story/GameDictionary.hpp"
+#include "corvel/story/InventoryItem.hpp"
 #include "corvel/text/InfoDisplay.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/valueManager.hpp"

@@ -9,11 +9,12 @@
 #include "corvel/platform/Hook.hpp"
 #include "corvel/platform/Resources.hpp"
 #include "corvel/platform/Widgets.hpp"
-#include "corvel/story/InventoryItem.hpp"
 #include "corvel/text/TranslatableContent.hpp"
 #include "corvel/values/valueDefinitions.hpp"
 
 namespace corvel {
+
+class InventoryItem;
 
 // A card: its texts, how the deck may draw it, and for each answer the result that changes
 // the game. The deck instantiates the template and calls the answer and preview operations

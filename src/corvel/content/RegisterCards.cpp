@@ -8,7 +8,8 @@
 #include "corvel/cards/Swipe.hpp"
 #include "corvel/cards/conditionalActionList.hpp"
 #include "corvel/content/TypeBuilder.hpp"
-// Card results name quests, which their header only declares.
+// Card records name items and quests, which the card headers only declare.
+#include "corvel/story/InventoryItem.hpp"
 #include "corvel/story/QuestDefinition.hpp"
 
 namespace corvel {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "corvel/cards/ConditionsAndEffects.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/Resources.hpp"
 #include "corvel/story/ItemDefinitions.hpp"
@@ -36,10 +37,14 @@ public:
     TemplateRef newItemOverridePanel;
     TemplateRef detailItemOverridePanel;
     C_ItemColors itemColors;
+    // What a display checks before it offers to consume the item, and what consuming it does.
+    ConditionsAndEffects::C_Conditions consumeConditions;
+    ConditionsAndEffects::C_Changes consumeEffect;
 
     BOOST_DESCRIBE_CLASS(InventoryItem, (),
                          (itemName, description, consumeText, image, maxItems, visible, consumeType,
-                          category, newItemOverridePanel, detailItemOverridePanel, itemColors),
+                          category, newItemOverridePanel, detailItemOverridePanel, itemColors,
+                          consumeConditions, consumeEffect),
                          (), ())
 };
 

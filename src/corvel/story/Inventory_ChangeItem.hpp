@@ -6,9 +6,11 @@
 
 #include "corvel/platform/Component.hpp"
 #include "corvel/platform/Object.hpp"
-#include "corvel/story/InventoryItem.hpp"
 
 namespace corvel {
+
+// Only declared: the card headers include this one, and an item definition includes them.
+class InventoryItem;
 
 // Item changes wired to event hooks; its record is also the one cards carry for item changes.
 // Light on purpose: the card headers include it.
