@@ -8,6 +8,11 @@
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/cards/Swipe.hpp"
 #include "corvel/platform/NumberText.hpp"
+#include "corvel/story/GameLogger.hpp"
+#include "corvel/story/Inventory.hpp"
+#include "corvel/story/QuestDefinition.hpp"
+#include "corvel/story/Quests.hpp"
+#include "corvel/story/Timeline.hpp"
 #include "corvel/text/TextReplacement.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/valueManager.hpp"
@@ -177,6 +182,47 @@ std::string TerminalGame::cardLines() const {
     return out;
 }
 
+// One line for each story module the scene has: held items, active quests, the latest
+// history event and the latest line of the game log.
+std::string TerminalGame::storyLines() const {
+    std::string out;
+    const auto line = [&out](const std::string& label, const std::string& text) {
+        out += wrapped(label + text, kWidth - 4, "  ");
+    };
+    if (const Inventory* inventory = Inventory::instance) {
+        std::string items;
+        for (const Inventory::C_ItemAmount& held : inventory->inventory.items) {
+            const InventoryItem* item = held.item.get();
+            if (!item || !item->visible || held.amount <= 0) continue;
+            items += (items.empty() ? "" : ", ") + shown(item->itemName) +
+                     (held.amount > 1 ? " x" + std::to_string(held.amount) : "");
+        }
+        line("Items: ", items.empty() ? "none" : items);
+    }
+    if (const Quests* quests = Quests::instance) {
+        std::string active;
+        for (const Quests::C_QuestState* state : quests->activeQuestStates())
+            if (const QuestDefinition* quest = state->quest.get())
+                active += (active.empty() ? "" : "; ") + shown(quest->questTitle);
+        line("Quests: ", active.empty() ? "none" : active);
+    }
+    if (const Timeline* timeline = Timeline::instance) {
+        const std::vector<Timeline::C_TimelineData>& events = timeline->history.events;
+        const HistoryEvent* last = events.empty() ? nullptr : events.back().historyEvent.get();
+        if (last)
+            line("History: ",
+                 shown(last->title) + " (year " +
+                     std::to_string(events.back().year + timeline->history.startYearOffset +
+                                    timeline->startYear - 1) +
+                     ")");
+    }
+    if (const GameLogger* logger = GameLogger::instance) {
+        const std::vector<std::string>& lines = logger->logs.gameLogs;
+        if (!lines.empty()) line("Log: ", shown(lines.back()));
+    }
+    return out;
+}
+
 std::string TerminalGame::screen() const {
     const std::string rule(kWidth, '-');
     // Reigns and answers since the launch: the game keeps neither across launches.
@@ -184,6 +230,7 @@ std::string TerminalGame::screen() const {
     if (const GameStateManager* manager = GameStateManager::instance)
         out += ", answers " + std::to_string(manager->swipeCounter);
     out += '\n' + rule + '\n' + valueLines() + rule + '\n' + cardLines() + rule + '\n';
+    if (const std::string story = storyLines(); !story.empty()) out += story + rule + '\n';
     if (endedWithAnswer_ > 0)
         out += "  The last reign ended with answer " + std::to_string(endedWithAnswer_) + ".\n";
     out += selectedDirection() == SwipeDirections::none

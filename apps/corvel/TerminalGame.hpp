@@ -33,6 +33,7 @@ private:
     void watchGameOver();
     std::string valueLines() const;
     std::string cardLines() const;
+    std::string storyLines() const;
 
     const GameFolder& game_;
     std::deque<std::string> log_;

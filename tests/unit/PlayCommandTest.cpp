@@ -118,6 +118,21 @@ TEST_F(PlayCommand, QuittingKeepsTheGameForTheNextLaunch) {
     EXPECT_EQ(fromValues(after[0]), fromValues(before[2]));
 }
 
+TEST_F(PlayCommand, TheStoryStateOfTheAnswersIsShown) {
+    // The demo's first card of a reign grants the chain of office on the right.
+    const Result r = play(kRight + kRight + "q");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> s = screens(r.out);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_TRUE(has(s[0], "  Items: none\n"));
+    EXPECT_TRUE(has(s[0], "  Quests: "));
+    EXPECT_FALSE(has(s[0], "  History: "));
+    EXPECT_FALSE(has(s[0], "  Log: "));
+    EXPECT_TRUE(has(s[2], "  Items: Chain of office\n"));
+    EXPECT_TRUE(has(s[2], "  History: Took office (year 2025)\n"));
+    EXPECT_TRUE(has(s[2], "  Log: You took office wearing the chain.\n"));
+}
+
 TEST_F(PlayCommand, AFolderThatIsNoGameFailsWithUsage) {
     const Result r = corvel("play " + dir_.string());
     EXPECT_EQ(r.status, 2);
