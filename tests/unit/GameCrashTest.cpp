@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "TempDir.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/content/Autoplay.hpp"
 #include "corvel/content/GameFolder.hpp"
@@ -54,24 +55,7 @@ const fs::path kDemo = fs::path(CORVEL_TEST_DIR) / ".." / "games" / "demo";
 
 using Index = CardStack::cardIndex;
 
-class TempDir {
-public:
-    TempDir() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("corvel-" + std::string(test->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testsupport::TempDir;
 
 // A player process; killed and reaped on destruction, whatever the test did. It loads the
 // game at once and touches the store only after start().

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "../tools/StoreStateHash.hpp"
+#include "TempDir.hpp"
 #include "corvel/platform/PrefsStore.hpp"
 
 extern char** environ;
@@ -44,24 +45,7 @@ constexpr int kMaxRunMicros = 12000;
 // in a checkpoint.
 constexpr int kReopenEvery = 20;
 
-class TempDir {
-public:
-    TempDir() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("corvel-" + std::string(test->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testsupport::TempDir;
 
 // A running writer; killed and reaped on destruction, whatever the test did.
 class Writer {

@@ -1,11 +1,11 @@
 #include "corvel/cards/EventScript.hpp"
 
-#include <boost/describe/enum_to_string.hpp>
 #include <limits>
 #include <string>
 
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/flow/GameStateManager.hpp"
+#include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/World.hpp"
@@ -24,12 +24,6 @@ namespace {
 
 using Modification = EventScript::E_ModificationType;
 using ResultType = EventScript::resultTypes;
-
-template <class E>
-std::string memberName(E value) {
-    const char* name = boost::describe::enum_to_string(value, nullptr);
-    return name ? name : std::to_string(static_cast<int>(value));
-}
 
 Random& randomSource() {
     return World::current().random();

@@ -1,9 +1,9 @@
 #include "corvel/story/GameDictionary.hpp"
 
-#include <boost/describe/enum_to_string.hpp>
 #include <memory>
 
 #include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
@@ -14,13 +14,6 @@ thread_local bool GameDictionary::isLoaded = false;
 thread_local std::optional<GameDictionary::C_DictWrapper> GameDictionary::dictionaryWrapper;
 
 namespace {
-
-// A member's name, or its number when it has none.
-template <class E>
-std::string memberName(E value) {
-    const char* name = boost::describe::enum_to_string(value, nullptr);
-    return name ? name : std::to_string(static_cast<int>(value));
-}
 
 std::string braces(const std::string& key, const std::string& value) {
     return "{" + key + "," + value + "}";

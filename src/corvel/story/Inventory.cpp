@@ -1,11 +1,11 @@
 #include "corvel/story/Inventory.hpp"
 
 #include <algorithm>
-#include <boost/describe/enum_to_string.hpp>
 #include <limits>
 #include <utility>
 
 #include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
@@ -16,13 +16,6 @@ namespace corvel {
 thread_local Inventory* Inventory::instance = nullptr;
 
 namespace {
-
-// A member's name, or its number when it has none.
-template <class E>
-std::string memberName(E value) {
-    const char* name = boost::describe::enum_to_string(value, nullptr);
-    return name ? name : std::to_string(static_cast<int>(value));
-}
 
 // Held amounts stay 32-bit: a sum beyond the range stops at its end.
 std::int32_t saturatingSum(std::int32_t a, std::int32_t b) {

@@ -1,21 +1,14 @@
 #include "corvel/story/Inventory_ChangeItem.hpp"
 
-#include <boost/describe/enum_to_string.hpp>
 #include <string>
 
+#include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/story/Inventory.hpp"
 
 namespace corvel {
 
 namespace {
-
-// A member's name, or its number when it has none.
-template <class E>
-std::string memberName(E value) {
-    const char* name = boost::describe::enum_to_string(value, nullptr);
-    return name ? name : std::to_string(static_cast<int>(value));
-}
 
 // Cards and hooks may change items in a scene that has no inventory; nothing is held there.
 Inventory* inventoryOrWarn() {

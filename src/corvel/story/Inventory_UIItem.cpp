@@ -1,20 +1,14 @@
 #include "corvel/story/Inventory_UIItem.hpp"
 
-#include <boost/describe/enum_to_string.hpp>
 #include <string>
 
+#include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/text/TranslationManager.hpp"
 
 namespace corvel {
 
 namespace {
-
-template <class E>
-std::string memberName(E value) {
-    const char* name = boost::describe::enum_to_string(value, nullptr);
-    return name ? name : std::to_string(static_cast<int>(value));
-}
 
 void tint(const std::vector<Ref<Image>>& graphics, const Color& color) {
     for (const Ref<Image>& graphic : graphics)

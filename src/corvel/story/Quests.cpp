@@ -1,11 +1,11 @@
 #include "corvel/story/Quests.hpp"
 
 #include <algorithm>
-#include <boost/describe/enum_to_string.hpp>
 #include <utility>
 
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
@@ -36,12 +36,6 @@ StoredQuestBook storedForm(const Quests::C_Quests& book) {
     for (std::size_t position : book.activeQuests)
         if (position < book.quests.size()) stored.activeQuests.push_back(book.quests[position]);
     return stored;
-}
-
-template <class E>
-std::string memberName(E value) {
-    const char* name = boost::describe::enum_to_string(value, nullptr);
-    return name ? name : std::to_string(static_cast<int>(value));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "corvel/values/valueManager.hpp"
 
 #include <boost/describe/enum.hpp>
-#include <boost/describe/enum_to_string.hpp>
 #include <boost/mp11/algorithm.hpp>
 #include <string>
 
+#include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/NumberText.hpp"
@@ -24,13 +24,6 @@ using Condition = EventScript::condition;
 using ConditionType = EventScript::E_ConditionType;
 using CompareType = EventScript::E_ConditionCompareType;
 using ItemCompareType = EventScript::E_ItemCompareType;
-
-// A member's name, or its number when it has none.
-template <class E>
-std::string memberName(E value) {
-    const char* name = boost::describe::enum_to_string(value, nullptr);
-    return name ? name : std::to_string(static_cast<int>(value));
-}
 
 std::string valueTypeText(valueDefinitions::values v) {
     return std::string(valueName(v));
