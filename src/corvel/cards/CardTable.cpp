@@ -1,0 +1,314 @@
+#include "corvel/cards/CardStack.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <utility>
+
+#include "corvel/flow/GameStateManager.hpp"
+#include "corvel/platform/Log.hpp"
+#include "corvel/platform/World.hpp"
+
+// The deck's side of the table: the card on show, the answers and previews routed to it, the
+// drag-follow and the fly-out.
+
+namespace corvel {
+
+namespace {
+
+constexpr const char* kScriptMissing = "Event script missing on card";
+constexpr const char* kCardPos = "CardPos";
+constexpr const char* kCardPosY = "CardPosY";
+
+// Moves v towards 0 by step without passing it.
+float towardsZero(float v, float step) {
+    return v > 0 ? std::max(v - step, 0.0f) : std::min(v + step, 0.0f);
+}
+
+float lerp(float from, float to, float t) {
+    return from + (to - from) * t;
+}
+
+bool gameActive() {
+    const GameStateManager* state = GameStateManager::instance;
+    return state && state->gamestate == GameStateManager::gameActive;
+}
+
+bool gameEnded() {
+    const GameStateManager* state = GameStateManager::instance;
+    return state && state->gamestate == GameStateManager::gameOver;
+}
+
+std::size_t at(std::int32_t index) {
+    return static_cast<std::size_t>(index);
+}
+
+}  // namespace
+
+float CardStack::screenWidth() const {
+    return static_cast<float>(world().input().screenWidth());
+}
+
+EventScript* CardStack::shownScript() const {
+    const SceneObject* shown = spawnedCard.get();
+    return shown ? shown->GetComponent<EventScript>() : nullptr;
+}
+
+bool CardStack::shownIsFourDirection() const {
+    const EventScript* script = shownScript();
+    return script && script->swipeType == EventScript::E_SwipeType::FourDirection;
+}
+
+void CardStack::addCardDestroyListener(const void* owner, std::function<void()> call) {
+    OnCardDestroy.push_back({owner, std::move(call)});
+}
+
+void CardStack::removeCardDestroyListener(const void* owner) {
+    std::erase_if(OnCardDestroy,
+                  [owner](const CardDestroyListener& l) { return l.owner == owner; });
+}
+
+SceneObject* CardStack::placeCard(TemplateRef card) {
+    if (!card) return nullptr;
+    SceneObject& copy = world().instantiate(*card.root, CardParent.get());
+    copy.transform.localScale = {1, 1, 1};
+    spawnedCard = &copy;
+    getCardAnimator();
+    actMoveDistance = {};
+    emptyTableTried_ = false;
+    return &copy;
+}
+
+SceneObject* CardStack::spawnCard(TemplateRef card) {
+    SceneObject* copy = placeCard(card);
+    if (copy) recordDraw(card);
+    return copy;
+}
+
+void CardStack::newCard() {
+    DestroySpawnedCard();
+    actMoveDistance = {};
+    // The game that ended has reset the deck; a draw now would count in the next game's tables,
+    // which deals its own first card.
+    if (gameEnded()) return;
+    spawnCard(chooseNextCard());
+}
+
+void CardStack::loadGameCard() {
+    loadCardIndex();
+    const bool groupInDeck =
+        lastCardIndex.groupIndex >= 0 && at(lastCardIndex.groupIndex) < allCards.size();
+    if (!groupInDeck || !gameActive()) return;
+    DestroySpawnedCard();
+    TemplateRef card;
+    if (cardIndexValid(lastCardIndex))
+        card = allCards[at(lastCardIndex.groupIndex)].groupCards[at(lastCardIndex.cardSubIndex)];
+    // An emptied deck entry resumes as the fallback card too.
+    placeCard(card ? card : fallBackCard);
+}
+
+void CardStack::DestroySpawnedCard() {
+    // A copy, as a callback may leave the list.
+    const std::vector<CardDestroyListener> listeners = OnCardDestroy;
+    for (const CardDestroyListener& listener : listeners)
+        if (listener.call) listener.call();
+    if (SceneObject* shown = spawnedCard.get()) world().destroy(*shown);
+    spawnedCard = nullptr;
+    anim = nullptr;
+}
+
+void CardStack::getCardAnimator() {
+    if (const SceneObject* shown = spawnedCard.get()) anim = shown->GetComponent<Animator>();
+}
+
+void CardStack::setCardMoveEnable(bool enable) {
+    cardMoveEnabled = enable;
+}
+
+// ---- answers and previews ----
+
+void CardStack::leftSwipe() {
+    if (!acceptsInput()) return;
+    if (EventScript* script = shownScript())
+        script->onLeftSwipe();
+    else
+        logError(kScriptMissing);
+    onCardSwipe.Invoke();
+    nextCard(E_moveOutDirection::left);
+}
+
+void CardStack::rightSwipe() {
+    if (!acceptsInput()) return;
+    if (EventScript* script = shownScript())
+        script->onRightSwipe();
+    else
+        logError(kScriptMissing);
+    onCardSwipe.Invoke();
+    nextCard(E_moveOutDirection::right);
+}
+
+// Up and down exist only on four-direction cards, so a card without a component has none.
+void CardStack::upSwipe() {
+    if (!acceptsInput() || !shownIsFourDirection()) return;
+    shownScript()->onUpSwipe();
+    onCardSwipe.Invoke();
+    nextCard(E_moveOutDirection::up);
+}
+
+void CardStack::downSwipe() {
+    if (!acceptsInput() || !shownIsFourDirection()) return;
+    shownScript()->onDownSwipe();
+    onCardSwipe.Invoke();
+    nextCard(E_moveOutDirection::down);
+}
+
+void CardStack::additionalChoices(int choiceNr) {
+    if (!acceptsInput()) return;
+    bool executed = false;
+    if (EventScript* script = shownScript())
+        executed = script->ExecuteAddtionalChoices(choiceNr);
+    else
+        logError(kScriptMissing);
+    onCardSwipe.Invoke();
+    if (executed) nextCard(E_moveOutDirection::none);
+}
+
+void CardStack::leftSwipePreview() {
+    if (!acceptsInput()) return;
+    if (EventScript* script = shownScript())
+        script->onLeftSpwipePreview();
+    else
+        logError(kScriptMissing);
+}
+
+void CardStack::rightSwipePreview() {
+    if (!acceptsInput()) return;
+    if (EventScript* script = shownScript())
+        script->onRightSpwipePreview();
+    else
+        logError(kScriptMissing);
+}
+
+void CardStack::upSwipePreview() {
+    if (!acceptsInput() || !shownIsFourDirection()) return;
+    shownScript()->onUpSpwipePreview();
+}
+
+void CardStack::downSwipePreview() {
+    if (!acceptsInput() || !shownIsFourDirection()) return;
+    shownScript()->onDownSpwipePreview();
+}
+
+void CardStack::additionalChoicesPreview(int choiceNr) {
+    if (!acceptsInput()) return;
+    if (EventScript* script = shownScript())
+        script->PreviewAddtionalChoices(choiceNr);
+    else
+        logError(kScriptMissing);
+}
+
+void CardStack::resetSwipePreview() {
+    // The detector resets right after an answer, while the card already flies out: the
+    // previews of that answer must not outlive it.
+    if (!cardMoveEnabled) return;
+    if (EventScript* script = shownScript())
+        script->onSwipePreviewReset();
+    else
+        logError(kScriptMissing);
+}
+
+// ---- motion ----
+
+void CardStack::nextCard() {
+    nextCard(E_moveOutDirection::none);
+}
+
+void CardStack::nextCard(E_moveOutDirection direction) {
+    // One fly-out at a time: the card leaves once and the deck draws once.
+    if (!cardMoveEnabled || flyingOut_) return;
+    flyingOut_ = true;
+    startRoutine(flyOut(direction));
+}
+
+Routine CardStack::flyOut(E_moveOutDirection direction) {
+    Ref<EventScript> script = shownScript();
+    moveBackEnabled = false;
+    for (;;) {
+        // Without an animator the card cannot move, so it leaves the table at once.
+        Animator* animator = anim.get();
+        if (!animator || std::hypot(actMoveDistance.x, actMoveDistance.y) > moveOutMax) {
+            // Still flying while the card is replaced, so the destroy callbacks cannot answer.
+            newCard();
+            flyingOut_ = false;
+            moveBackEnabled = true;
+            co_return;
+        }
+        const float step = moveOutSpeed * world().time().deltaTime * screenWidth();
+        const float t = std::clamp(step, 0.0f, 1.0f);
+        Vector2& d = actMoveDistance;
+        switch (direction) {
+            case E_moveOutDirection::none:
+                d.x += d.x > 0 ? step : -step;
+                break;
+            case E_moveOutDirection::left:
+                d.x -= step;
+                d.y = lerp(d.y, 0, t);
+                break;
+            case E_moveOutDirection::right:
+                d.x += step;
+                d.y = lerp(d.y, 0, t);
+                break;
+            case E_moveOutDirection::up:
+                d.y += step;
+                d.x = lerp(d.x, 0, t);
+                break;
+            case E_moveOutDirection::down:
+                d.y -= step;
+                d.x = lerp(d.x, 0, t);
+                break;
+        }
+        animator->SetFloat(kCardPos, d.x);
+        if (const EventScript* found = script.get()) {
+            if (found->swipeType == EventScript::E_SwipeType::FourDirection)
+                animator->SetFloat(kCardPosY, d.y);
+        } else {
+            script = shownScript();
+        }
+        moveBackEnabled = false;
+        co_await nextFrame();
+    }
+}
+
+Routine CardStack::dragFollow() {
+    co_await nextFrame();
+    for (;;) {
+        // A table left empty gets its first card once a game runs.
+        if (!spawnedCard && !flyingOut_ && !emptyTableTried_ && gameActive()) {
+            emptyTableTried_ = true;
+            newCard();
+        }
+        Animator* animator = anim.get();
+        if (animator && moveBackEnabled) {
+            const Swipe* detector = swipe.get();
+            const Vector2 v =
+                detector && cardMoveEnabled ? detector->getScaledSwipeVector() : Vector2{};
+            moveCardDistance = v;
+            Vector2& d = actMoveDistance;
+            if (detector && (detector->pressed || detector->idleConfig.idleActive)) {
+                d = v;
+            } else if (std::fabs(d.x) <= std::fabs(v.x) + 0.1f) {
+                d = v;
+            } else {
+                const float step = moveBackSpeed * world().time().deltaTime * screenWidth();
+                d.x = towardsZero(d.x, step);
+                d.y = towardsZero(d.y, step);
+            }
+            animator->SetFloat(kCardPos, d.x);
+            if (shownIsFourDirection()) animator->SetFloat(kCardPosY, d.y);
+        }
+        co_await nextFrame();
+    }
+}
+
+}  // namespace corvel
