@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,15 @@ TEST_F(FollowUpQueueTest, ElementsWaitingTooLongOrPointingOutsideTheDeckAreNotSh
     EXPECT_EQ(deck->followUpStack.followUpStack[0].waitingTime, 999);
     EXPECT_EQ(name(deck->getNextFollowUpCard()), "-");
     EXPECT_EQ(deck->followUpStack.followUpStack.size(), 1u);
+}
+
+TEST_F(FollowUpQueueTest, StoredExtremesStopAtTheEndsOfTheRange) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    deck->followUpStack.followUpStack = {Element{{0, 1, true}, kMin, kMax}};
+    deck->decreaseFollowUpStackTime();
+    EXPECT_EQ(deck->followUpStack.followUpStack[0].cardDelay, kMin);
+    EXPECT_EQ(deck->followUpStack.followUpStack[0].waitingTime, kMax);
 }
 
 TEST_F(FollowUpQueueTest, ACardInNoGroupComesBackAsTheFirstCardOfTheFirstGroup) {

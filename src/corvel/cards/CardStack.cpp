@@ -5,6 +5,7 @@
 #include <boost/mp11/algorithm.hpp>
 #include <charconv>
 #include <cstddef>
+#include <limits>
 #include <unordered_map>
 
 #include "corvel/platform/JsonRecord.hpp"
@@ -327,9 +328,11 @@ void CardStack::resetCardStack() {
 // ---- follow-up queue ----
 
 void CardStack::decreaseFollowUpStackTime() {
+    // Stored queues may hold any numbers; they stop at the ends of their range.
+    using Limits = std::numeric_limits<std::int32_t>;
     for (auto& element : followUpStack.followUpStack) {
-        --element.cardDelay;
-        ++element.waitingTime;
+        if (element.cardDelay > Limits::min()) --element.cardDelay;
+        if (element.waitingTime < Limits::max()) ++element.waitingTime;
     }
     saveFollowUpStack();
 }
