@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 
 #include "corvel/cards/CardStack.hpp"
@@ -212,8 +213,9 @@ std::string TerminalGame::storyLines() const {
         if (last)
             line("History: ",
                  shown(last->title) + " (year " +
-                     std::to_string(events.back().year + timeline->history.startYearOffset +
-                                    timeline->startYear - 1) +
+                     // Stored years may be anything; wide enough for any sum of them.
+                     std::to_string(std::int64_t{events.back().year} +
+                                    timeline->history.startYearOffset + timeline->startYear - 1) +
                      ")");
     }
     if (const GameLogger* logger = GameLogger::instance) {
