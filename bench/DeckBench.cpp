@@ -15,9 +15,7 @@
 // is flushed, as the writer would have caught up while the player reads the card.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -30,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/content/GameFolder.hpp"
@@ -43,7 +42,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::micros;
+using bench::Percentiles;
+using bench::TempDir;
 
 constexpr int kGroups = 10;
 constexpr int kCardsPerGroup = 100;
@@ -53,26 +55,6 @@ constexpr int kClosedGroup = kGroups - 1;
 constexpr float kMiddle = 50;
 const char* const kValueNames[] = {"mayor_money", "mayor_people", "mayor_party", "mayor_police"};
 constexpr int kValueCount = 4;
-
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        path_ = fs::temp_directory_path() /
-                ("corvel-deckbench-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void writeJson(const fs::path& file, const Json& json) {
     std::ofstream(file) << json.dump(2);
@@ -249,29 +231,6 @@ void writeDeckGame(const fs::path& dir) {
     fallback["name"] = "Fallback";
     writeJson(dir / "templates" / "Fallback.json", fallback);
 }
-
-double micros(Clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-class Percentiles {
-public:
-    explicit Percentiles(std::size_t expected) { samples_.reserve(expected); }
-    void add(double us) { samples_.push_back(us); }
-    void report(benchmark::State& state, const std::string& name) {
-        if (samples_.empty()) return;
-        std::sort(samples_.begin(), samples_.end());
-        const auto at = [&](double q) {
-            return samples_[static_cast<std::size_t>(q * static_cast<double>(samples_.size() - 1))];
-        };
-        state.counters[name + "_p50_us"] = at(0.50);
-        state.counters[name + "_p99_us"] = at(0.99);
-        state.counters[name + "_max_us"] = samples_.back();
-    }
-
-private:
-    std::vector<double> samples_;
-};
 
 // The generated game running on its store file, with the first card on show.
 class DeckGame {

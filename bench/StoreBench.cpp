@@ -20,13 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.hpp"
 #include "corvel/platform/PrefsStore.hpp"
 
 namespace corvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::micros;
+using bench::Percentiles;
+using bench::TempDir;
 
 constexpr std::size_t kKeys = 200;
 constexpr std::size_t kSetsPerFrame = 40;
@@ -69,48 +73,6 @@ const Workload& workload() {
     static const Workload w;
     return w;
 }
-
-// A fresh folder next to /tmp's other files, removed with the benchmark.
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        path_ = fs::temp_directory_path() /
-                ("corvel-bench-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-double micros(Clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-// Per-frame times, reported as median and 99th percentile.
-class Percentiles {
-public:
-    explicit Percentiles(std::size_t expected) { samples_.reserve(expected); }
-    void add(double us) { samples_.push_back(us); }
-    void report(benchmark::State& state, const std::string& name) {
-        if (samples_.empty()) return;
-        std::sort(samples_.begin(), samples_.end());
-        const auto at = [&](double q) {
-            return samples_[static_cast<std::size_t>(q * static_cast<double>(samples_.size() - 1))];
-        };
-        state.counters[name + "_p50_us"] = at(0.50);
-        state.counters[name + "_p99_us"] = at(0.99);
-    }
-
-private:
-    std::vector<double> samples_;
-};
 
 // The store on its SQLite file: the frame thread's part, then the wait until the writer has
 // committed that frame, so every frame is measured against an idle writer as at 60 frames a
