@@ -25,23 +25,10 @@ using Timing = List::E_InvokeTimingTypes;
 using Behavior = List::E_ExectionBehaviorTypes;
 using Entry = List::C_ValueContentToAction;
 using V = valueDefinitions::values;
+using testsupport::addTo;
+using testsupport::between;
 
 constexpr float kDt = 0.02f;
-
-EventScript::condition between(V value, float min, float max) {
-    EventScript::condition c;
-    c.value = value;
-    c.valueMin = min;
-    c.valueMax = max;
-    return c;
-}
-
-EventScript::resultModifier addTo(V value, float amount) {
-    EventScript::resultModifier rm;
-    rm.modifier = value;
-    rm.valueAdd = amount;
-    return rm;
-}
 
 // Money decides the entries, health is the pre-condition's switch (1 = open) and army counts
 // the entries' changes. The list is configured before it enters the scene and starts with

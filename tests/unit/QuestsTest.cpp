@@ -21,19 +21,12 @@ namespace corvel {
 namespace {
 
 using V = valueDefinitions::values;
+using testsupport::between;
 using Repeat = QuestDefinition::E_QuestRepeatType;
 using Active = Quests::E_QuestActiveState;
 using EventType = Quests::E_QuestEventType;
 
 constexpr float kDt = 0.02f;
-
-EventScript::condition between(V v, float min, float max) {
-    EventScript::condition c;
-    c.value = v;
-    c.valueMin = min;
-    c.valueMax = max;
-    return c;
-}
 
 // Shows a quest state the way the quest display's item does; every copy reports to the same
 // list, so a test sees what a spawned popup was given.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "corvel/cards/EventScript.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/values/ValueScript.hpp"
@@ -25,6 +26,23 @@ inline ValueScript& addValueUnder(World& world, SceneObject* parent, const std::
     world.adopt(std::move(object), parent);
     vs.value = amount;
     return vs;
+}
+
+// A standard condition: the first value of the type lies within [min, max].
+inline EventScript::condition between(valueDefinitions::values value, float min, float max) {
+    EventScript::condition c;
+    c.value = value;
+    c.valueMin = min;
+    c.valueMax = max;
+    return c;
+}
+
+// A change that adds the amount to every value of the type.
+inline EventScript::resultModifier addTo(valueDefinitions::values value, float amount) {
+    EventScript::resultModifier rm;
+    rm.modifier = value;
+    rm.valueAdd = amount;
+    return rm;
 }
 
 // The texts of the lines at one level, in order.
