@@ -2,15 +2,8 @@
 // always holds a deck state that agrees with itself and with the deck, and that the game
 // resumes from it. The player is tests/tools/autoplay_crash_child.cpp.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -25,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChildProcess.hpp"
 #include "TempDir.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/content/Autoplay.hpp"
@@ -33,8 +27,6 @@
 #include "corvel/flow/GameStateManager.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/PrefsStore.hpp"
-
-extern char** environ;
 
 namespace corvel {
 namespace {
@@ -57,82 +49,14 @@ using Index = CardStack::cardIndex;
 
 using testsupport::TempDir;
 
-// A player process; killed and reaped on destruction, whatever the test did. It loads the
-// game at once and touches the store only after start().
-class Player {
-public:
-    Player(const fs::path& file, std::uint64_t seed) {
-        // One socket for both directions: a send to a player that has died fails instead of
-        // raising SIGPIPE in the test.
-        int fds[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-            throw std::runtime_error("socketpair failed");
-        out_ = fds[0];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        std::string program = CORVEL_AUTOPLAY_CHILD, game = kDemo.string(), path = file.string(),
-                    seedText = std::to_string(seed);
-        char* argv[] = {program.data(), game.data(), path.data(), seedText.data(), nullptr};
-        const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            pid_ = -1;
-            throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
-        }
-    }
-    ~Player() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(out_);
-    }
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
-
-    // Lets it open the store and play, and waits until its first card is on show.
-    ::testing::AssertionResult start() {
-        if (send(out_, "go\n", 3, MSG_NOSIGNAL) != 3)
-            return ::testing::AssertionFailure() << "the player is gone: " << reap();
-        return waitUntilPlaying();
-    }
-
-    // SIGKILL, and whether the player was still playing until then.
-    ::testing::AssertionResult kill() {
-        ::kill(pid_, SIGKILL);
-        const std::string status = reap();
-        if (status == "killed") return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the player ended before it was killed: " << status;
-    }
-
-private:
-    ::testing::AssertionResult waitUntilPlaying() {
-        pollfd fd{out_, POLLIN, 0};
-        char line[16] = {};
-        if (poll(&fd, 1, 60000) == 1 && read(out_, line, sizeof line - 1) > 0) {
-            if (std::string(line) == "playing\n") return ::testing::AssertionSuccess();
-            return ::testing::AssertionFailure() << "the player printed \"" << line << '"';
-        }
-        return ::testing::AssertionFailure() << "the player did not start: " << reap();
-    }
-
-    std::string reap() {
-        int status = 0;
-        const pid_t pid = std::exchange(pid_, -1);
-        if (waitpid(pid, &status, 0) != pid) return "waitpid failed";
-        if (WIFSIGNALED(status)) {
-            return WTERMSIG(status) == SIGKILL ? "killed"
-                                               : "signal " + std::to_string(WTERMSIG(status));
-        }
-        return "exit status " + std::to_string(WEXITSTATUS(status));
-    }
-
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
+// A player of the demo: it loads the game at once, opens the store and plays once it is sent
+// "go", and prints "playing" when its first card is on show.
+std::unique_ptr<testsupport::ChildProcess> startPlayer(const fs::path& file, std::uint64_t seed) {
+    return std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{CORVEL_AUTOPLAY_CHILD, kDemo.string(), file.string(),
+                                 std::to_string(seed)},
+        true);
+}
 
 // PRAGMA integrity_check straight through SQLite, without the store.
 std::vector<std::string> integrityCheck(const fs::path& file) {
@@ -402,7 +326,7 @@ TEST(GameCrashTest, AKilledGameLeavesADeckStateItResumesFrom) {
 
     std::mt19937_64 rng(0x9a3e);
     // Loading the game is most of a player's start-up; the next players load meanwhile.
-    std::deque<std::unique_ptr<Player>> loading;
+    std::deque<std::unique_ptr<testsupport::ChildProcess>> loading;
     int nextResume = kResumeEvery - 1;
     int resumed = 0, advanced = 0, gameOvers = 0;
     std::string lastDraws;
@@ -410,12 +334,12 @@ TEST(GameCrashTest, AKilledGameLeavesADeckStateItResumesFrom) {
 
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        while (loading.size() < kLoadingAhead)
-            loading.push_back(std::make_unique<Player>(file, rng()));
+        while (loading.size() < kLoadingAhead) loading.push_back(startPlayer(file, rng()));
         {
-            const std::unique_ptr<Player> player = std::move(loading.front());
+            const std::unique_ptr<testsupport::ChildProcess> player = std::move(loading.front());
             loading.pop_front();
-            ASSERT_TRUE(player->start());
+            ASSERT_TRUE(player->send("go\n"));
+            ASSERT_TRUE(player->waitForLine("playing\n", 60000));
             std::this_thread::sleep_for(
                 std::chrono::microseconds(kMinRunMicros + rng() % (kMaxRunMicros - kMinRunMicros)));
             ASSERT_TRUE(player->kill());

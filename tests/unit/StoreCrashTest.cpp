@@ -2,14 +2,8 @@
 // always holds the state at the end of one frame. The writer is tests/tools/
 // store_crash_writer.cpp; its header comment describes the entries checked here.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -22,14 +16,12 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "../tools/StoreStateHash.hpp"
+#include "ChildProcess.hpp"
 #include "TempDir.hpp"
 #include "corvel/platform/PrefsStore.hpp"
-
-extern char** environ;
 
 namespace corvel {
 namespace {
@@ -47,71 +39,11 @@ constexpr int kReopenEvery = 20;
 
 using testsupport::TempDir;
 
-// A running writer; killed and reaped on destruction, whatever the test did.
-class Writer {
-public:
-    Writer(const fs::path& file, std::uint64_t seed) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-        out_ = fds[0];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        std::string program = CORVEL_CRASH_WRITER, path = file.string(),
-                    seedText = std::to_string(seed);
-        char* argv[] = {program.data(), path.data(), seedText.data(), nullptr};
-        const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            pid_ = -1;
-            throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
-        }
-    }
-    ~Writer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(out_);
-    }
-    Writer(const Writer&) = delete;
-    Writer& operator=(const Writer&) = delete;
-
-    // Waits for the line the writer prints once its first frame is handed on.
-    ::testing::AssertionResult waitUntilRunning() {
-        pollfd fd{out_, POLLIN, 0};
-        char line[16] = {};
-        if (poll(&fd, 1, 30000) == 1 && read(out_, line, sizeof line - 1) > 0) {
-            if (std::string(line) == "running\n") return ::testing::AssertionSuccess();
-            return ::testing::AssertionFailure() << "the writer printed \"" << line << '"';
-        }
-        return ::testing::AssertionFailure() << "the writer did not start: " << reap();
-    }
-
-    // SIGKILL, and whether the writer was still running until then.
-    ::testing::AssertionResult kill() {
-        ::kill(pid_, SIGKILL);
-        const std::string status = reap();
-        if (status == "killed") return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the writer ended before it was killed: " << status;
-    }
-
-private:
-    std::string reap() {
-        int status = 0;
-        const pid_t pid = std::exchange(pid_, -1);
-        if (waitpid(pid, &status, 0) != pid) return "waitpid failed";
-        if (WIFSIGNALED(status)) {
-            return WTERMSIG(status) == SIGKILL ? "killed"
-                                               : "signal " + std::to_string(WTERMSIG(status));
-        }
-        return "exit status " + std::to_string(WEXITSTATUS(status));
-    }
-
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
+// A writer of frames; it prints "running" once its first frame is handed on.
+testsupport::ChildProcess startWriter(const fs::path& file, std::uint64_t seed) {
+    return testsupport::ChildProcess({CORVEL_CRASH_WRITER, file.string(), std::to_string(seed)},
+                                     false);
+}
 
 // The file as SQLite itself sees it, without going through the store.
 class RawFile {
@@ -247,8 +179,8 @@ TEST(StoreCrashTest, AKilledWriterLeavesTheStateAtTheEndOfOneFrame) {
     for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         {
-            Writer writer(file, rng());
-            ASSERT_TRUE(writer.waitUntilRunning());
+            testsupport::ChildProcess writer = startWriter(file, rng());
+            ASSERT_TRUE(writer.waitForLine("running\n", 30000));
             std::this_thread::sleep_for(std::chrono::microseconds(rng() % kMaxRunMicros));
             ASSERT_TRUE(writer.kill());
         }
