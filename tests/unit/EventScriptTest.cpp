@@ -26,6 +26,7 @@ using Card = EventScript;
 using Mod = EventScript::E_ModificationType;
 using ResultType = EventScript::resultTypes;
 using Condition = EventScript::condition;
+using testsupport::between;
 
 Card::resultModifier change(Mod type, V v, float amount, float rndMin = 0, float rndMax = 100) {
     Card::resultModifier rm;
@@ -63,14 +64,6 @@ C_AdditionalModifiers dictionarySet(const std::string& key, const std::string& v
     m.dictionaryChange.key = key;
     m.dictionaryChange.value = value;
     return m;
-}
-
-Condition between(V v, float min, float max) {
-    Condition c;
-    c.value = v;
-    c.valueMin = min;
-    c.valueMax = max;
-    return c;
 }
 
 // A scene with a value manager, four values (limits 0..100, not rounded), a deck whose only

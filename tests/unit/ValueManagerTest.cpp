@@ -23,6 +23,7 @@ using Condition = EventScript::condition;
 using Type = EventScript::E_ConditionType;
 using Cmp = EventScript::E_ConditionCompareType;
 using ItemCmp = EventScript::E_ItemCompareType;
+using testsupport::between;
 
 // A manager under "Values" and values added under it; they register when the frame starts
 // them, in the order they were added.
@@ -49,14 +50,6 @@ protected:
         return world.createObject("Values").AddComponent<valueManager>();
     }();
 };
-
-Condition standard(V v, float min, float max) {
-    Condition c;
-    c.value = v;
-    c.valueMin = min;
-    c.valueMax = max;
-    return c;
-}
 
 Condition compare(V left, Cmp cmp, V right) {
     Condition c;
@@ -118,13 +111,13 @@ TEST_F(ConditionTest, EachTypeAndCompareTypeDecidesAsSpecified) {
         bool met;
     };
     const Case cases[] = {
-        {"first value decides (in)", standard(V::money, 0, 50), true},
-        {"first value decides (out)", standard(V::money, 50, 100), false},
-        {"bounds inclusive, equal", standard(V::years, 5, 5), true},
-        {"just above max", standard(V::years, 0, 4.99f), false},
-        {"just below min", standard(V::years, 5.01f, 10), false},
-        {"default bounds", standard(V::people, 0, 100), true},
-        {"no value of the type", standard(V::war, -1000, 1000), false},
+        {"first value decides (in)", between(V::money, 0, 50), true},
+        {"first value decides (out)", between(V::money, 50, 100), false},
+        {"bounds inclusive, equal", between(V::years, 5, 5), true},
+        {"just above max", between(V::years, 0, 4.99f), false},
+        {"just below min", between(V::years, 5.01f, 10), false},
+        {"default bounds", between(V::people, 0, 100), true},
+        {"no value of the type", between(V::war, -1000, 1000), false},
         {"default condition names an absent type", Condition{}, false},
 
         {"2.5 > 2", compare(V::people, Cmp::greaterThan, V::army), true},
@@ -178,8 +171,8 @@ TEST_F(ConditionTest, AnUnknownTypeIsReportedForEachValueOfTheTypeAndIsFalse) {
 }
 
 TEST_F(ConditionTest, DebugLinesOnlyWithShowDebug) {
-    EXPECT_TRUE(manager.getConditionMet(standard(V::money, 0, 50.5f), true));
-    EXPECT_FALSE(manager.getConditionMet(standard(V::people, 3, 100), true));
+    EXPECT_TRUE(manager.getConditionMet(between(V::money, 0, 50.5f), true));
+    EXPECT_FALSE(manager.getConditionMet(between(V::people, 3, 100), true));
     EXPECT_EQ(takeLines(LogLevel::Info),
               (std::vector<std::string>{"True: 0 40 50.5", "Money", "False: 3 2.5 100", "People"}));
 
@@ -190,8 +183,8 @@ TEST_F(ConditionTest, DebugLinesOnlyWithShowDebug) {
 }
 
 TEST_F(ConditionTest, AListHoldsWhenEveryConditionHoldsAndStopsAtTheFirstThatDoesNot) {
-    const Condition yes = standard(V::money, 0, 50);
-    const Condition no = standard(V::money, 50, 100);
+    const Condition yes = between(V::money, 0, 50);
+    const Condition no = between(V::money, 50, 100);
     // Logs an error whenever it is evaluated.
     const Condition reported = ofType(static_cast<Type>(7), V::years);
 
@@ -256,9 +249,9 @@ TEST(ConditionContent, ConditionsAndItemDefinitionsReadFromContent) {
 
 TEST_F(ValueManagerTest, ConditionsSeeOnlyValuesThatHaveStarted) {
     addValue("Money", V::money, 40);
-    EXPECT_FALSE(manager.getConditionMet(standard(V::money, 0, 100), false));
+    EXPECT_FALSE(manager.getConditionMet(between(V::money, 0, 100), false));
     startAll();
-    EXPECT_TRUE(manager.getConditionMet(standard(V::money, 0, 100), false));
+    EXPECT_TRUE(manager.getConditionMet(between(V::money, 0, 100), false));
 }
 
 // Hooks of a value as a journal.
