@@ -74,6 +74,13 @@ const Workload& workload() {
     return w;
 }
 
+// One frame's entries, handed on as one frame.
+void writeFrame(PrefsStore& store, const Workload& w, std::size_t frame) {
+    for (std::size_t i = 0; i < kSetsPerFrame; ++i)
+        store.SetString(w.key(frame, i), w.value(frame, i));
+    store.endFrame();
+}
+
 // The store on its SQLite file: the frame thread's part, then the wait until the writer has
 // committed that frame, so every frame is measured against an idle writer as at 60 frames a
 // second.
@@ -88,10 +95,7 @@ void BM_StoreFrame(benchmark::State& state) {
     std::size_t frame = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        for (std::size_t i = 0; i < kSetsPerFrame; ++i) {
-            store.SetString(w.key(frame, i), w.value(frame, i));
-        }
-        store.endFrame();
+        writeFrame(store, w, frame);
         const auto handedOn = Clock::now();
         store.flush();
         const auto committed = Clock::now();
@@ -118,10 +122,7 @@ void BM_StoreFrameWriterBusy(benchmark::State& state) {
     std::size_t frame = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        for (std::size_t i = 0; i < kSetsPerFrame; ++i) {
-            store.SetString(w.key(frame, i), w.value(frame, i));
-        }
-        store.endFrame();
+        writeFrame(store, w, frame);
         const auto handedOn = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(handedOn - start).count());
         frameTimes.add(micros(handedOn - start));
