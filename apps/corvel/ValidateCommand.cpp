@@ -60,7 +60,7 @@ int validate(const std::string& dir) {
     const LineSink print = [](const LogLine& line) {
         if (line.level == LogLevel::Info) return;
         const std::string_view level =
-            isUnusedValueTypeNote(line) ? "note" : logLevelName(line.level);
+            valueTypeLineKind(line) == ValueTypeLine::note ? "note" : logLevelName(line.level);
         std::cout << level << ": " << line.text << '\n';
     };
     const auto runChecks = [](World& world) {
@@ -94,7 +94,8 @@ void addValidateCommand(CLI::App& app, int& status) {
         "Content errors are the error lines of the game's files. Authoring problems are all\n"
         "other error and warning lines: of the components as they start and of their checks.\n"
         "Information lines, such as a check's clean report, are not problems, nor are the\n"
-        "notes on value types that no value of the game uses.\n"
+        "notes on value types that the game declares or names but no value has; built-in\n"
+        "types that the game never names are not listed.\n"
         "Exit status: 0 when there is no error and no warning, 1 when there is any, 2 when the\n"
         "game can not be loaded at all.");
     cmd->callback([game, &status] { status = validate(*game); });

@@ -99,33 +99,20 @@ TEST_F(ValidateCommand, ContentErrorsOfEveryFileAreListedOnce) {
     EXPECT_EQ(lines.back(), "validate: 4 content errors, 0 authoring problems in 3 scenes");
 }
 
-TEST_F(ValidateCommand, TheContentErrorsFixtureListsItsErrorsThenItsProblems) {
+TEST_F(ValidateCommand, TheContentErrorsFixtureListsItsErrorsAndNothingElse) {
     const std::string fixture = std::string(CORVEL_TEST_DIR) + "/scenes/contenterrors";
     const Result r = validate(fixture + "/game");
     EXPECT_EQ(r.status, 1);
     // The same error lines as a run of the scene prints before its first frame.
     const auto expected = linesOf(slurp(fixture + "/expected.txt"));
     const auto lines = linesOf(r.out);
-    ASSERT_GT(lines.size(), 11u) << r.out;
+    ASSERT_EQ(lines.size(), 12u) << r.out;
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 11),
               std::vector<std::string>(expected.begin(), expected.begin() + 11));
-    // The values that did load are checked: 'peeple' fell back to 'name', so 'people' is unused.
-    EXPECT_EQ(countOf(lines, "note: Value type 'people' is not assigned to any 'valueScript'."), 1);
-    EXPECT_EQ(countOf(lines, "note: Value type 'money' is not assigned to any 'valueScript'."), 0);
-    const auto startsWith = [](const std::string& line, const char* prefix) {
-        return line.rfind(prefix, 0) == 0;
-    };
-    long problems = 0;
-    long notes = 0;
-    for (auto l = lines.begin() + 11; l != lines.end() - 1; ++l) {
-        if (startsWith(*l, "warning: ") || startsWith(*l, "error: ")) ++problems;
-        if (startsWith(*l, "note: ")) ++notes;
-    }
-    EXPECT_EQ(problems + notes, static_cast<long>(lines.size()) - 12)
-        << "only findings are printed";
-    EXPECT_EQ(lines.back(), "validate: 11 content errors, " + std::to_string(problems) +
-                                " authoring problems, " + std::to_string(notes) +
-                                " notes in 1 scene");
+    // The misnamed value takes no part, so nothing follows the errors: no duplicate or
+    // unassigned-type line for the type it used to stand in for, nor for 'people', which the
+    // game never names.
+    EXPECT_EQ(lines.back(), "validate: 11 content errors, 0 authoring problems in 1 scene");
 }
 
 TEST_F(ValidateCommand, DuplicateValueTypesAreAuthoringProblems) {
@@ -138,10 +125,11 @@ TEST_F(ValidateCommand, DuplicateValueTypesAreAuthoringProblems) {
           "'Army'.",
           "error: Multible valueScripts with the type 'army' detected. Detection on scenenode "
           "'Guard'.",
-          "error: Value type 'army' is not assigned to 2 'valueScript'.",
-          // A type that no value uses is a note: games use the types they need.
-          "note: Value type 'religion' is not assigned to any 'valueScript'."})
+          "error: Value type 'army' is not assigned to 2 'valueScript'."})
         EXPECT_EQ(countOf(lines, line), 1) << line << "\n" << r.out;
+    // Built-in types that the game never names are left out: games use the types they need.
+    EXPECT_EQ(r.out.find("Value type 'religion'"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("value types are not linked"), std::string::npos) << r.out;
     // The report's information lines are not findings.
     EXPECT_EQ(r.out.find("info: "), std::string::npos) << r.out;
     EXPECT_EQ(lines.back().rfind("validate: 0 content errors, ", 0), 0u) << lines.back();
@@ -215,17 +203,10 @@ TEST_F(ValidateCommand, ASceneThatReloadsAsItStartsIsReportedOnce) {
     EXPECT_EQ(lines.back().rfind("validate: 1 content error, ", 0), 0u) << r.out;
 }
 
-TEST_F(ValidateCommand, TheDemoGameIsCleanWithNotesOnTheValueTypesItDoesNotUse) {
+TEST_F(ValidateCommand, TheDemoGameIsCleanWithoutNotesOnTypesItNeverNames) {
     const Result r = validate(std::string(CORVEL_TEST_DIR) + "/../games/demo");
     EXPECT_EQ(r.status, 0) << r.out;
-    const auto lines = linesOf(r.out);
-    ASSERT_FALSE(lines.empty());
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        EXPECT_EQ(lines[i].rfind("note: ", 0), 0u) << lines[i];
-    EXPECT_EQ(
-        countOf(lines, "note: Value type 'mayor_money' is not assigned to any 'valueScript'."), 0);
-    EXPECT_EQ(lines.back(), "validate: 0 content errors, 0 authoring problems, " +
-                                std::to_string(lines.size() - 1) + " notes in 1 scene");
+    EXPECT_EQ(r.out, "validate: 0 content errors, 0 authoring problems in 1 scene\n");
 }
 
 TEST_F(ValidateCommand, AGameThatCanNotLoadOrBadUsageExitsWithTwo) {

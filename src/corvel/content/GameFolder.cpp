@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "corvel/content/SceneBuilder.hpp"
+#include "corvel/values/valueDefinitions.hpp"
 
 namespace corvel {
 
@@ -66,9 +67,31 @@ float wavLength(const fs::path& file) {
     return 0;
 }
 
+// The declarable names of "valueTypes"; each that is not is an error of its own.
+std::vector<std::string> readValueTypes(const Json& json, ReadContext& ctx) {
+    std::vector<std::string> names;
+    if (!json.is_array()) {
+        ctx.error("expected an array of value type names, found " + std::string(jsonKind(json)));
+        return names;
+    }
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        PathScope scope(ctx, i);
+        if (!json[i].is_string()) {
+            ctx.error("expected a value type name, found " + std::string(jsonKind(json[i])));
+            continue;
+        }
+        const std::string& name = json[i].get_ref<const std::string&>();
+        if (const auto problem = valueTypeNameProblem(name, names))
+            ctx.error(*problem);
+        else
+            names.push_back(name);
+    }
+    return names;
+}
+
 }  // namespace
 
-GameInfo GameFolder::readInfo(const fs::path& dir) {
+GameInfo GameFolder::readInfo(const fs::path& dir, std::vector<std::string>* errors) {
     const Json json = readJsonFile(dir / "game.json", "game.json");
     if (!json.is_object()) throw ContentError("game.json: expected an object");
     GameInfo info;
@@ -85,6 +108,14 @@ GameInfo GameFolder::readInfo(const fs::path& dir) {
             readJson(*it, info.firstScene, ctx);
         } else if (it.key() == "referenceResolution") {
             readJson(*it, info.referenceResolution, ctx);
+        } else if (it.key() == "valueTypes") {
+            // A bad name costs only its own uses: the game runs, and validate lists it.
+            ReadContext types("game.json");
+            types.sink = [&](const std::string& line) {
+                if (errors) errors->push_back(line);
+            };
+            PathScope typesScope(types, it.key());
+            info.valueTypes = readValueTypes(*it, types);
         } else if (it.key() == "store") {
             if (!it->is_object()) {
                 ctx.error("expected an object");
@@ -118,7 +149,7 @@ GameInfo GameFolder::readInfo(const fs::path& dir) {
 GameFolder GameFolder::load(const fs::path& dir) {
     GameFolder folder;
     folder.dir_ = dir;
-    folder.info_ = readInfo(dir);
+    folder.info_ = readInfo(dir, &folder.infoErrors_);
     for (const auto& file : filesIn(dir / "scenes", {".json"})) {
         const std::string shown = "scenes/" + file.filename().string();
         folder.scenes_[file.stem().string()] = {shown, readJsonFile(file, shown)};
@@ -153,11 +184,13 @@ GameFolder GameFolder::load(const fs::path& dir) {
 }
 
 int GameFolder::install(World& world, const Registry& registry) const {
+    declareValueTypes(info_.valueTypes);
+    for (const std::string& line : infoErrors_) world.log().error(line);
     Resources& resources = world.resources();
     for (const auto& [name, file] : sprites_) resources.addSprite(name, file);
     for (const auto& [name, file] : clips_) resources.addClip(name, file, wavLength(file));
 
-    int errors = 0;
+    int errors = static_cast<int>(infoErrors_.size());
     // Every asset exists before any is read, so assets can name each other.
     std::vector<std::pair<Asset*, const AssetFile*>> created;
     for (const auto& file : assets_) {

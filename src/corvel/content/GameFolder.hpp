@@ -20,6 +20,8 @@ struct GameInfo {
     std::string firstScene;
     Vector2 referenceResolution{1080, 1920};
     KeystashSettings store;
+    // The game's own value types, after the built-in ones; only names that may be declared.
+    std::vector<std::string> valueTypes;
 };
 
 // A game folder read into memory: every JSON file parsed at once, so a broken file stops the
@@ -29,15 +31,17 @@ public:
     // Throws ContentError for a missing game.json, a file that is not JSON, or game.json
     // settings that the game can not run with.
     static GameFolder load(const std::filesystem::path& dir);
-    // game.json alone.
-    static GameInfo readInfo(const std::filesystem::path& dir);
+    // game.json alone; the entries that `errors` receives are left out, the rest is read.
+    static GameInfo readInfo(const std::filesystem::path& dir,
+                             std::vector<std::string>* errors = nullptr);
 
     const std::filesystem::path& dir() const { return dir_; }
     const GameInfo& info() const { return info_; }
     bool hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
 
-    // Puts the templates, data assets, sprites and clips into the world's resources and makes
-    // the scenes loadable by name. Content errors are logged; returns their number.
+    // Declares the game's value types on this thread, puts the templates, data assets, sprites
+    // and clips into the world's resources and makes the scenes loadable by name. Content
+    // errors (game.json's among them) are logged; returns their number.
     int install(World& world, const Registry& registry) const;
     // Builds a scene into the world; returns the number of content errors.
     int buildSceneInto(World& world, const Registry& registry, const std::string& name) const;

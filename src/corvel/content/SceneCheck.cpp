@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/values/valueDefinitions.hpp"
 
 namespace corvel {
 
@@ -27,9 +29,11 @@ public:
         world_->input().setScreen(kScreenWidth, kScreenHeight);
         world_->log().addSink([this](const LogLine& line) {
             if (quiet_) return;
+            const ValueTypeLine kind = valueTypeLineKind(line);
+            if (kind == ValueTypeLine::leftOut) return;
             if (line.level == LogLevel::Error) ++findings_.errors;
             if (line.level == LogLevel::Warning)
-                ++(isUnusedValueTypeNote(line) ? findings_.notes : findings_.warnings);
+                ++(kind == ValueTypeLine::note ? findings_.notes : findings_.warnings);
             out_(line);
         });
     }
@@ -62,15 +66,19 @@ Findings& Findings::operator+=(const Findings& other) {
     return *this;
 }
 
-bool isUnusedValueTypeNote(const LogLine& line) {
+ValueTypeLine valueTypeLineKind(const LogLine& line) {
+    constexpr std::string_view head = "Value type '";
+    constexpr std::string_view unassigned = "' is not assigned to any 'valueScript'.";
+    constexpr std::string_view count = " value types are not linked to value scripts.";
     const std::string_view text = line.text;
-    const auto endsWith = [&](std::string_view tail) {
-        return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-    };
-    if (line.level != LogLevel::Warning) return false;
-    return (text.starts_with("Value type '") &&
-            endsWith("' is not assigned to any 'valueScript'.")) ||
-           endsWith(" value types are not linked to value scripts.");
+    if (line.level != LogLevel::Warning) return ValueTypeLine::other;
+    if (text.ends_with(count)) return ValueTypeLine::leftOut;
+    if (!text.starts_with(head) || !text.ends_with(unassigned)) return ValueTypeLine::other;
+    const std::string_view name =
+        text.substr(head.size(), text.size() - head.size() - unassigned.size());
+    const std::optional<valueDefinitions::values> type = findValueType(name);
+    if (type && isBuiltinValueType(*type) && !isValueTypeUsed(*type)) return ValueTypeLine::leftOut;
+    return ValueTypeLine::note;
 }
 
 std::vector<std::string> sceneNames(const GameFolder& game) {

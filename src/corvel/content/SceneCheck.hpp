@@ -23,9 +23,12 @@ struct Findings {
 
 using LineSink = std::function<void(const LogLine&)>;
 
-// The value report's warnings about value types that no value uses. A game uses the few
-// types it needs, so for an author these are notes, not problems.
-bool isUnusedValueTypeNote(const LogLine& line);
+// What the value report's warnings about value types that no value has are to an author. A
+// game uses the few types it needs: a built-in type that its content never names is left
+// out, as is the report's count; one that its content names, or one the game declares, is a
+// note, not a problem. Asked while the world whose content was read is current.
+enum class ValueTypeLine { other, note, leftOut };
+ValueTypeLine valueTypeLineKind(const LogLine& line);
 
 // The scenes of the game folder, in name order.
 std::vector<std::string> sceneNames(const GameFolder& game);
@@ -35,9 +38,9 @@ Findings checkResources(const GameFolder& game, const Registry& registry, const 
 
 // Builds one scene into a fresh world on an in-memory store, runs `frames` frames so that its
 // components start, then `check` on the started scene. Every line logged while the scene
-// loads, runs, is checked and is destroyed goes to `out`. The templates and assets are
-// installed silently (checkResources reports them once for all scenes), and the world has no
-// data folder, so nothing is written to disk.
+// loads, runs, is checked and is destroyed goes to `out`, except those left out above. The
+// templates and assets are installed silently (checkResources reports them once for all scenes),
+// and the world has no data folder, so nothing is written to disk.
 Findings checkScene(const GameFolder& game, const Registry& registry, const std::string& scene,
                     int frames, const std::function<void(World&)>& check, const LineSink& out);
 

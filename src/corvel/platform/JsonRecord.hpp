@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "corvel/platform/Curve.hpp"
+#include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/Hook.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/Resources.hpp"
@@ -159,8 +160,37 @@ void readNumber(const Json& json, T& out, ReadContext& ctx) {
     }
 }
 
+// An enumeration a game extends: names and numbers go through its table, and a name that
+// names no member leaves the field holding that name as an unknown one (see EnumName.hpp).
+template <class E>
+void readOpenEnum(const Json& json, E& out, ReadContext& ctx) {
+    using Names = OpenEnumeration<E>;
+    if (json.is_number_integer()) {
+        if (const std::optional<E> member = Names::fromNumber(json.get<std::int64_t>()))
+            out = *member;
+        else
+            ctx.error("no enumeration member has the number " + json.dump());
+        return;
+    }
+    if (!json.is_string()) {
+        ctx.error("expected an enumeration member, found " + std::string(jsonKind(json)));
+        return;
+    }
+    const auto& name = json.get_ref<const std::string&>();
+    if (const std::optional<E> member = Names::find(name)) {
+        out = *member;
+        return;
+    }
+    ctx.error(Names::unknownMessage(name));
+    out = Names::unknown(name);
+}
+
 template <class E>
 void readEnum(const Json& json, E& out, ReadContext& ctx) {
+    if constexpr (OpenEnum<E>) {
+        readOpenEnum(json, out, ctx);
+        return;
+    }
     if (json.is_number_integer()) {
         const auto n = json.get<std::int64_t>();
         bool found = false;
@@ -190,6 +220,13 @@ void readEnum(const Json& json, E& out, ReadContext& ctx) {
 
 template <class E>
 Json writeEnum(E value, const WriteContext& wc) {
+    if constexpr (OpenEnum<E>) {
+        if (wc.enumsAsNames) {
+            const std::string_view name = OpenEnumeration<E>::name(value);
+            if (!name.empty()) return std::string(name);
+        }
+        return static_cast<std::int64_t>(value);
+    }
     if (wc.enumsAsNames) {
         const char* name = nullptr;
         boost::mp11::mp_for_each<boost::describe::describe_enumerators<E>>([&](auto D) {

@@ -1,6 +1,5 @@
 #include "corvel/text/TextReplacement.hpp"
 
-#include <boost/describe/enum_from_string.hpp>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -68,14 +67,6 @@ std::vector<std::string_view> splitCommands(std::string_view body) {
     }
 }
 
-// Names only, compared exactly: "Money" and "8" are no value types.
-std::optional<valueDefinitions::values> valueTypeNamed(const std::string& name) {
-    if (name.find('\0') != npos) return std::nullopt;
-    valueDefinitions::values type{};
-    if (!boost::describe::enum_from_string(name.c_str(), type)) return std::nullopt;
-    return type;
-}
-
 std::string floatWithPattern(float number, const std::string& pattern) {
     return pattern.empty() ? floatText(number) : formatNumber(number, pattern);
 }
@@ -139,7 +130,8 @@ void selectValue(const std::string& parameter, const std::string& body, Selectio
                    "} is not followed by a selections, e.g. 'value=years'");
         return;
     }
-    const std::optional<valueDefinitions::values> type = valueTypeNamed(parameter);
+    // Names only, compared exactly: "Money" and "8" are no value types.
+    const std::optional<valueDefinitions::values> type = useValueType(parameter);
     if (!type) {
         logWarning("The value '" + parameter + "' for the place holder {" + body + "} is unknown.");
         return;

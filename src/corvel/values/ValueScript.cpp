@@ -17,11 +17,13 @@ void ValueScript::awake() {
 }
 
 void ValueScript::start() {
-    if (valueManager::instance) {
-        valueManager::instance->registerValueScript(this);
-    } else {
-        logWarning("Corvel warning (ValueScript): '" + valueTypeName() +
-                   "' finds no value manager in the scene; it is not registered.");
+    // A misnamed type was reported as the content loaded; the value's displays still run.
+    if (takesPart()) {
+        if (valueManager::instance)
+            valueManager::instance->registerValueScript(this);
+        else
+            logWarning("Corvel warning (ValueScript): '" + valueTypeName() +
+                       "' finds no value manager in the scene; it is not registered.");
     }
     testActualizeIconsBaseOnValue();
     actualizeIconsBaseOnValue();
@@ -104,17 +106,18 @@ void ValueScript::newGameStart() {
 
 void ValueScript::loadValue() {
     // An entry that fails its checksum still counts as present and loads as 0.
-    if (SecureKeystash::HasKey(identifier))
+    if (takesPart() && SecureKeystash::HasKey(identifier))
         value = SecureKeystash::GetFloat(identifier);
     else
         setValueRandom();
 }
 
 void ValueScript::saveValue() {
-    SecureKeystash::SetFloat(identifier, value);
+    if (takesPart()) SecureKeystash::SetFloat(identifier, value);
 }
 
 void ValueScript::saveMinMax() {
+    if (!takesPart()) return;
     const std::string minKey = identifier + "_min";
     const std::string maxKey = identifier + "_max";
     const float storedMin = SecureKeystash::GetFloat(minKey);

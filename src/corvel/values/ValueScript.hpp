@@ -136,6 +136,9 @@ public:
 
 private:
     std::string valueTypeName() const { return std::string(valueName(valueType)); }
+    // A value whose type content misnamed takes no part: it neither registers nor touches the
+    // store, where its name could be another entry's key.
+    bool takesPart() const { return isKnownValueType(valueType); }
     bool reportedMissingPreviewLook_ = false;
 };
 

@@ -1,7 +1,5 @@
 #include "corvel/values/valueManager.hpp"
 
-#include <boost/describe/enum.hpp>
-#include <boost/mp11/algorithm.hpp>
 #include <string>
 
 #include "corvel/platform/EnumName.hpp"
@@ -207,20 +205,19 @@ void valueManager::testForDuplicatesAndMissingValues() {
                 " collisions for value types within the value scripts detected.");
 
     int missing = 0;
-    boost::mp11::mp_for_each<boost::describe::describe_enumerators<valueDefinitions::values>>(
-        [&](auto D) {
-            const std::string name = D.name;
-            int assigned = 0;
-            for (const auto& ref : values)
-                if (ref && valueTypeText(ref->valueType) == name) ++assigned;
-            if (assigned == 0) {
-                logWarning("Value type '" + name + "' is not assigned to any 'valueScript'.");
-                ++missing;
-            } else if (assigned > 1) {
-                logError("Value type '" + name + "' is not assigned to " +
-                         std::to_string(assigned) + " 'valueScript'.");
-            }
-        });
+    // The game's declared types follow the built-in ones.
+    for (const std::string& name : valueTypeNames()) {
+        int assigned = 0;
+        for (const auto& ref : values)
+            if (ref && valueTypeText(ref->valueType) == name) ++assigned;
+        if (assigned == 0) {
+            logWarning("Value type '" + name + "' is not assigned to any 'valueScript'.");
+            ++missing;
+        } else if (assigned > 1) {
+            logError("Value type '" + name + "' is not assigned to " + std::to_string(assigned) +
+                     " 'valueScript'.");
+        }
+    }
     if (missing == 0)
         logInfo("All value types are linked to value scripts.");
     else
