@@ -27,6 +27,19 @@ TEST_F(TermsCommand, WritesTheListOfTheFirstSceneAndSaysWhere) {
     EXPECT_EQ(r.out, "5 terms written to " + list.string() + "\n");
 }
 
+TEST_F(TermsCommand, TextsNamingTheGamesOwnValueTypesAreTerms) {
+    const fs::path data = dir_ / "data";
+    const Result r =
+        corvel("terms " + tests_ + "/scenes/ownvaluetypes/game --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The texts as written (the card's unwritten ones are the empty term); the game's value
+    // types load like built-in ones, without an error.
+    EXPECT_EQ(slurp(data / "Corvel" / "TermList.txt"),
+              "{value=lamp_hours, format=0.0} hours, fog {value=fog}, {value=keeper_oill}\n"
+              "Oil {value=keeper_oil}, left gives {value=keeper_oil,result=left}\n\n\n");
+    EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
+}
+
 TEST_F(TermsCommand, ASceneWithoutATranslationManagerFailsWithoutWriting) {
     const fs::path data = dir_ / "data";
     const Result r = corvel("terms " + tests_ + "/scenes/values/game --data-dir " + data.string());

@@ -209,6 +209,81 @@ TEST_F(ValidateCommand, TheDemoGameIsCleanWithoutNotesOnTypesItNeverNames) {
     EXPECT_EQ(r.out, "validate: 0 content errors, 0 authoring problems in 1 scene\n");
 }
 
+TEST_F(ValidateCommand, AGameChecksTheValueTypesItDeclaresLikeTheBuiltInOnes) {
+    const Result r = validate(std::string(CORVEL_TEST_DIR) + "/scenes/ownvaluetypes/game");
+    EXPECT_EQ(r.status, 1);
+    // Its values, cards and placeholders load without an error; a declared type that no value
+    // has is a note, a placeholder naming no type a problem.
+    EXPECT_EQ(r.out,
+              "warning: The value 'keeper_oill' for the place holder {value=keeper_oill} is "
+              "unknown.\n"
+              "note: Value type 'fog' is not assigned to any 'valueScript'.\n"
+              "validate: 0 content errors, 1 authoring problem, 1 note in 1 scene\n");
+}
+
+TEST_F(ValidateCommand, AMisnamedValueTypeIsOneErrorThatNamesTheNearestTypes) {
+    write(
+        "game.json",
+        R"({ "name": "check", "firstScene": "Main", "valueTypes": ["keeper_oil", "lamp_hours"] })");
+    // Each misnamed value used to stand in for 'name': three of them were duplicates.
+    const auto value = [](const std::string& object, const std::string& type) {
+        return R"({ "name": ")" + object +
+               R"(", "components": [ { "type": "ValueScript", "valueType": ")" + type +
+               R"(" } ] })";
+    };
+    write("scenes/Main.json",
+          R"({ "objects": [ { "name": "Values", "components": [ { "type": "valueManager" } ],
+                "children": [ )" +
+              value("Oil", "keeper_oil") + ", " + value("Hours", "lamp_hours") + ", " +
+              value("Typo", "keeper_oli") + ", " + value("People", "peeple") + ", " +
+              value("Cash", "Money") + R"( ] },
+              { "name": "Card", "components": [ { "type": "EventScript", "Results": {
+                  "resultLeft": { "resultType": "conditional",
+                    "conditions": [ { "value": "lamp_hour" } ] } } } ] },
+              { "name": "Translation", "components": [ { "type": "TranslationManager" } ] } ] })");
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 1);
+    const std::string at = "error: scenes/Main.json: objects[0].children[";
+    EXPECT_EQ(r.out,
+              at +
+                  "2].components[0].valueType: unknown value type 'keeper_oli'; did you mean "
+                  "'keeper_oil'?\n" +
+                  at +
+                  "3].components[0].valueType: unknown value type 'peeple'; did you mean "
+                  "'people'?\n" +
+                  at +
+                  "4].components[0].valueType: unknown value type 'Money'; did you mean "
+                  "'money'?\n"
+                  "error: scenes/Main.json: objects[1].components[0].Results.resultLeft."
+                  "conditions[0].value: unknown value type 'lamp_hour'; did you mean "
+                  "'lamp_hours'?\n"
+                  "validate: 4 content errors, 0 authoring problems in 1 scene\n");
+}
+
+TEST_F(ValidateCommand, NamesGameJsonCanNotDeclareAreItsContentErrors) {
+    write("game.json", R"({ "name": "check", "firstScene": "Main",
+        "valueTypes": ["money", "keeper_oil", "keeper_oil", "keeper_oil_max", "2fast", 7] })");
+    write("scenes/Main.json", R"({ "objects": [
+        { "name": "Values", "components": [ { "type": "valueManager" } ], "children": [
+          { "name": "Oil", "components": [ { "type": "ValueScript", "valueType": "keeper_oil" } ] },
+          { "name": "Cash", "components": [ { "type": "ValueScript", "valueType": "money" } ] } ] },
+        { "name": "Fast", "components": [ { "type": "ValueScript", "valueType": "2fast" } ] } ] })");
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 1);
+    // Each once, though every scene's world declares the types; the rest of the game loads.
+    EXPECT_EQ(r.out,
+              "error: game.json: valueTypes[0]: 'money' is a built-in value type\n"
+              "error: game.json: valueTypes[2]: 'keeper_oil' is declared twice\n"
+              "error: game.json: valueTypes[3]: 'keeper_oil_max' is the key of the max record of "
+              "the value type 'keeper_oil'\n"
+              "error: game.json: valueTypes[4]: '2fast' is no value type name: letters, digits "
+              "and '_', not starting with a digit, at most 64 characters\n"
+              "error: game.json: valueTypes[5]: expected a value type name, found a number\n"
+              "error: scenes/Main.json: objects[1].components[0].valueType: unknown value type "
+              "'2fast'\n"
+              "validate: 6 content errors, 0 authoring problems in 1 scene\n");
+}
+
 TEST_F(ValidateCommand, AGameThatCanNotLoadOrBadUsageExitsWithTwo) {
     write("scenes/Main.json", "{ \"objects\": [\n  { \"name\": 5 ]\n}");
     const Result broken = validate(game().string());
