@@ -1,8 +1,6 @@
 #pragma once
 
 #include <boost/describe/enum_to_string.hpp>
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 

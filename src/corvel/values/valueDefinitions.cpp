@@ -6,6 +6,8 @@
 #include <cassert>
 #include <deque>
 
+#include "corvel/platform/World.hpp"
+
 namespace corvel {
 
 namespace {
@@ -20,6 +22,7 @@ constexpr std::size_t kMaxNameLength = 64;
 constexpr std::size_t kMaxSuggestions = 3;
 
 struct ValueTypeTable {
+    std::uint64_t world = 0;  // the world it was declared in; 0 for none
     // Declared names, then the unknown names content used; a deque, so the views valueName
     // hands out stay valid while names are added.
     std::deque<std::string> names;
@@ -27,14 +30,27 @@ struct ValueTypeTable {
     std::vector<bool> used;  // by number, built-in and declared
 };
 
-thread_local ValueTypeTable table;
+thread_local ValueTypeTable currentTable;
+
+std::uint64_t currentWorldId() {
+    const World* world = World::currentOrNull();
+    return world ? world->id() : 0;
+}
+
+// The table of the current world: one whose game declared nothing, like a world of a test
+// that follows a game's on the thread, has the built-in types only.
+ValueTypeTable& tableNow() {
+    const std::uint64_t world = currentWorldId();
+    if (currentTable.world != world) currentTable = {world, {}, 0, {}};
+    return currentTable;
+}
 
 std::int64_t numberOf(V value) {
     return static_cast<std::int64_t>(value);
 }
 
 std::int64_t knownCount() {
-    return kBuiltinCount + static_cast<std::int64_t>(table.declared);
+    return kBuiltinCount + static_cast<std::int64_t>(tableNow().declared);
 }
 
 bool isBuiltinName(std::string_view name) {
@@ -79,6 +95,7 @@ std::size_t suggestionReach(std::string_view name) {
 std::string_view valueName(V value) {
     const std::int64_t n = numberOf(value);
     if (n >= 0 && n < kBuiltinCount) return boost::describe::enum_to_string(value, "");
+    const ValueTypeTable& table = tableNow();
     const std::int64_t index = n - kBuiltinCount;
     if (index >= 0 && index < static_cast<std::int64_t>(table.names.size()))
         return table.names[static_cast<std::size_t>(index)];
@@ -86,7 +103,8 @@ std::string_view valueName(V value) {
 }
 
 void declareValueTypes(const std::vector<std::string>& names) {
-    table = {};
+    ValueTypeTable& table = tableNow();
+    table = {table.world, {}, 0, {}};
     for (const std::string& name : names) {
         assert(!valueTypeNameProblem(name, {table.names.begin(), table.names.end()}) &&
                "declared value types are checked first");
@@ -149,7 +167,8 @@ std::optional<V> valueTypeNumbered(std::int64_t number) {
 std::optional<V> useValueType(std::string_view name) {
     const std::optional<V> type = findValueType(name);
     if (type) {
-        // A thread that never declared has the built-in types only.
+        // A world that never declared has the built-in types only.
+        ValueTypeTable& table = tableNow();
         table.used.resize(static_cast<std::size_t>(knownCount()));
         table.used[static_cast<std::size_t>(*type)] = true;
     }
@@ -158,11 +177,13 @@ std::optional<V> useValueType(std::string_view name) {
 
 bool isValueTypeUsed(V value) {
     const std::int64_t n = numberOf(value);
+    const ValueTypeTable& table = tableNow();
     return n >= 0 && n < static_cast<std::int64_t>(table.used.size()) &&
            table.used[static_cast<std::size_t>(n)];
 }
 
 V unresolvedValueType(std::string_view name) {
+    ValueTypeTable& table = tableNow();
     const auto it = std::find(table.names.begin() + static_cast<std::ptrdiff_t>(table.declared),
                               table.names.end(), name);
     const auto index = it - table.names.begin();

@@ -62,10 +62,11 @@ public:
     BOOST_DESCRIBE_CLASS(valueDefinitions, (), (), (), ())
 };
 
-// ---- the value types of the game on this thread ----
+// ---- the value types of the current world's game ----
 // Built-in types, then the game's declared ones, then the names content used that name no
-// type (kept so that messages can quote them). The table is per thread, like the world that
-// reads content against it; installing a game folder declares its types.
+// type (kept so that messages can quote them). The table belongs to the world that was
+// current when the types were declared (or to none); under any other world it holds the
+// built-in types only. Installing a game folder into a world declares the game's types.
 
 // The type's name, which is also the persistent key of the value ("mayor_money"); for a name
 // content used that names no type, that name as written; empty for any other number.
