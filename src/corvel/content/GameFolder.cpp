@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "corvel/content/SceneBuilder.hpp"
+#include "corvel/platform/TextEncoding.hpp"
 
 namespace corvel {
 
@@ -69,7 +70,14 @@ float wavLength(const fs::path& file) {
 }  // namespace
 
 GameInfo GameFolder::readInfo(const fs::path& dir) {
-    const Json json = readJsonFile(dir / "game.json", "game.json");
+    std::vector<std::string> warnings;
+    return readInfo(dir, warnings);
+}
+
+GameInfo GameFolder::readInfo(const fs::path& dir, std::vector<std::string>& warnings) {
+    JsonDocument document = readJsonFile(dir / "game.json", "game.json");
+    warnings = std::move(document.warnings);
+    const Json& json = document.json;
     if (!json.is_object()) throw ContentError("game.json: expected an object");
     GameInfo info;
     ReadContext ctx("game.json");
@@ -97,10 +105,10 @@ GameInfo GameFolder::readInfo(const fs::path& dir) {
                 else if (s.key() == "checksumSuffix")
                     readJson(*s, info.store.checksumSuffix, ctx);
                 else
-                    ctx.error("unknown field '" + s.key() + "'");
+                    ctx.error("unknown field '" + shownText(s.key()) + "'");
             }
         } else {
-            ctx.error("unknown field '" + it.key() + "'");
+            ctx.error("unknown field '" + shownText(it.key()) + "'");
         }
     }
     // A mistake here would make the store unreadable or the game unstartable: stop.
@@ -118,16 +126,16 @@ GameInfo GameFolder::readInfo(const fs::path& dir) {
 GameFolder GameFolder::load(const fs::path& dir) {
     GameFolder folder;
     folder.dir_ = dir;
-    folder.info_ = readInfo(dir);
+    folder.info_ = readInfo(dir, folder.warnings_);
     for (const auto& file : filesIn(dir / "scenes", {".json"})) {
-        const std::string shown = "scenes/" + file.filename().string();
+        const std::string shown = "scenes/" + shownText(file.filename().string());
         folder.scenes_[file.stem().string()] = {shown, readJsonFile(file, shown)};
     }
     if (!folder.hasScene(folder.info_.firstScene))
-        throw ContentError("game.json: firstScene: no scene 'scenes/" + folder.info_.firstScene +
-                           ".json'");
+        throw ContentError("game.json: firstScene: no scene 'scenes/" +
+                           shownText(folder.info_.firstScene) + ".json'");
     for (const auto& file : filesIn(dir / "templates", {".json"})) {
-        const std::string shown = "templates/" + file.filename().string();
+        const std::string shown = "templates/" + shownText(file.filename().string());
         folder.templates_[file.stem().string()] = {shown, readJsonFile(file, shown)};
     }
     std::error_code ec;
@@ -138,8 +146,8 @@ GameFolder GameFolder::load(const fs::path& dir) {
         std::sort(classes.begin(), classes.end());
         for (const auto& classDir : classes) {
             for (const auto& file : filesIn(classDir, {".json"})) {
-                const std::string shown =
-                    "assets/" + classDir.filename().string() + "/" + file.filename().string();
+                const std::string shown = "assets/" + shownText(classDir.filename().string()) +
+                                          "/" + shownText(file.filename().string());
                 folder.assets_.push_back({classDir.filename().string(), file.stem().string(), shown,
                                           readJsonFile(file, shown)});
             }
@@ -157,14 +165,20 @@ int GameFolder::install(World& world, const Registry& registry) const {
     for (const auto& [name, file] : sprites_) resources.addSprite(name, file);
     for (const auto& [name, file] : clips_) resources.addClip(name, file, wavLength(file));
 
+    for (const std::string& line : warnings_) world.log().warning(line);
+    for (const auto& [name, doc] : templates_)
+        for (const std::string& line : doc.file.warnings) world.log().warning(line);
+    for (const auto& file : assets_)
+        for (const std::string& line : file.file.warnings) world.log().warning(line);
+
     int errors = 0;
     // Every asset exists before any is read, so assets can name each other.
     std::vector<std::pair<Asset*, const AssetFile*>> created;
     for (const auto& file : assets_) {
         const ObjectType* type = registry.find(file.className);
         if (!type || type->isComponent) {
-            world.log().error(file.shownName + ": unknown data asset class '" + file.className +
-                              "'");
+            world.log().error(file.shownName + ": unknown data asset class '" +
+                              shownText(file.className) + "'");
             ++errors;
             continue;
         }
@@ -177,7 +191,7 @@ int GameFolder::install(World& world, const Registry& registry) const {
     std::vector<std::pair<std::unique_ptr<SceneBuilder>, SceneObject*>> builders;
     for (const auto& [name, doc] : templates_) {
         auto builder = std::make_unique<SceneBuilder>(world, registry, doc.shownName);
-        auto root = builder->buildObject(doc.json);
+        auto root = builder->buildObject(doc.file.json);
         if (!root) {
             errors += builder->errorCount();
             continue;
@@ -193,7 +207,7 @@ int GameFolder::install(World& world, const Registry& registry) const {
     }
     for (const auto& [asset, file] : created) {
         SceneBuilder builder(world, registry, file->shownName);
-        asset->type()->read(*asset, file->json, builder.context());
+        asset->type()->read(*asset, file->file.json, builder.context());
         builder.resolveInAsset();
         errors += builder.errorCount();
     }
@@ -208,7 +222,9 @@ int GameFolder::buildSceneInto(World& world, const Registry& registry,
                                const std::string& name) const {
     auto it = scenes_.find(name);
     if (it == scenes_.end()) return 0;
-    return buildScene(world, registry, it->second.json, it->second.shownName);
+    // The file's lines come with its build, as its content errors do.
+    for (const std::string& line : it->second.file.warnings) world.log().warning(line);
+    return buildScene(world, registry, it->second.file.json, it->second.shownName);
 }
 
 }  // namespace corvel

@@ -31,15 +31,19 @@ public:
     static GameFolder load(const std::filesystem::path& dir);
     // game.json alone.
     static GameInfo readInfo(const std::filesystem::path& dir);
+    // The same, handing over the file's warning lines.
+    static GameInfo readInfo(const std::filesystem::path& dir, std::vector<std::string>& warnings);
 
     const std::filesystem::path& dir() const { return dir_; }
     const GameInfo& info() const { return info_; }
     bool hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
 
     // Puts the templates, data assets, sprites and clips into the world's resources and makes
-    // the scenes loadable by name. Content errors are logged; returns their number.
+    // the scenes loadable by name. Content errors are logged, and the warnings of every file
+    // but the scenes; returns the number of errors.
     int install(World& world, const Registry& registry) const;
-    // Builds a scene into the world; returns the number of content errors.
+    // Builds a scene into the world, logging its file's warnings; returns the number of content
+    // errors.
     int buildSceneInto(World& world, const Registry& registry, const std::string& name) const;
 
 private:
@@ -47,16 +51,16 @@ private:
         std::string className;
         std::string name;
         std::string shownName;
-        Json json;
+        JsonDocument file;
     };
     struct Document {
         std::string shownName;
-        Json json;
+        JsonDocument file;
     };
 
     std::filesystem::path dir_;
     GameInfo info_;
-    std::vector<std::string> infoErrors_;
+    std::vector<std::string> warnings_;  // of game.json
     std::map<std::string, Document, std::less<>> scenes_;
     std::map<std::string, Document, std::less<>> templates_;
     std::vector<AssetFile> assets_;
