@@ -95,11 +95,12 @@ std::vector<std::string> readErrors(const Json& json, T& out) {
 }
 
 struct Wide {
+    std::int32_t group = 7;
     std::int64_t big = 7;
     std::uint8_t small = 7;
     float ratio = 7;
 };
-BOOST_DESCRIBE_STRUCT(Wide, (), (big, small, ratio))
+BOOST_DESCRIBE_STRUCT(Wide, (), (group, big, small, ratio))
 
 TEST(JsonRecord, NumbersBeyondAFieldsRangeAreErrorsAndKeepTheValue) {
     struct Case {
@@ -107,6 +108,8 @@ TEST(JsonRecord, NumbersBeyondAFieldsRangeAreErrorsAndKeepTheValue) {
         const char* error;
     };
     const Case cases[] = {
+        {R"({"group":-1e300})", "group: the number -1e+300 is out of range"},
+        {R"({"group":2147483648.0})", "group: the number 2147483648.0 is out of range"},
         {R"({"big":1e300})", "big: the number 1e+300 is out of range"},
         {R"({"big":-1e300})", "big: the number -1e+300 is out of range"},
         // 2^63: the int64 maximum rounds up to it as a double.
@@ -123,17 +126,25 @@ TEST(JsonRecord, NumbersBeyondAFieldsRangeAreErrorsAndKeepTheValue) {
         Wide w;
         EXPECT_EQ(readErrors(Json::parse(c.json), w),
                   std::vector<std::string>{std::string("f.json: ") + c.error});
-        EXPECT_EQ(toJsonText(w), R"({"big":7,"small":7,"ratio":7.0})");
+        EXPECT_EQ(toJsonText(w), R"({"group":7,"big":7,"small":7,"ratio":7.0})");
         // Stored text is read the same way, without the error lines.
         Wide stored;
         ASSERT_TRUE(fromJsonText(c.json, stored));
-        EXPECT_EQ(toJsonText(stored), R"({"big":7,"small":7,"ratio":7.0})");
+        EXPECT_EQ(toJsonText(stored), R"({"group":7,"big":7,"small":7,"ratio":7.0})");
     }
     Wide edges;
     ASSERT_TRUE(fromJsonText(R"({"big":-9223372036854775808,"small":255.0,"ratio":-3e38})", edges));
     EXPECT_EQ(edges.big, std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(edges.small, 255);
     EXPECT_EQ(edges.ratio, -3e38f);
+}
+
+TEST(JsonRecord, DeeplyNestedStoredTextIsReadWithoutRecursion) {
+    Outer o;
+    o.ratio = 5;
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    ASSERT_TRUE(fromJsonText(deep, o));
+    EXPECT_EQ(o.ratio, 5);
 }
 
 struct Painted {

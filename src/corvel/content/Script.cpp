@@ -203,7 +203,8 @@ Script parseScript(const Json& json, const std::string& shownName) {
 }
 
 Script readScript(const std::filesystem::path& file) {
-    const std::string shown = shownText(file.string());
+    // Named as given on the command line, whatever its length.
+    const std::string shown = validUtf8(file.string());
     JsonDocument document = readJsonFile(file, shown);
     Script script = parseScript(document.json, shown);
     script.warnings = std::move(document.warnings);
