@@ -174,6 +174,7 @@ TEST(ContentLoad, FilesThatCanNotLoadStopWithFileLineAndColumn) {
 
 TEST(ContentLoad, RepeatedKeysWarnWithFileAndPathAndTheLastValueCounts) {
     TempGame game;
+    game.write("game.json", R"({ "name": "t", "firstScene": "Menu", "firstScene": "Main" })");
     game.write("scenes/Main.json", R"({ "objects": [ { "name": "Values", "children": [
         { "name": "Money", "components": [ { "type": "ValueScript", "valueType": "money" } ] },
         { "name": "Old", "active": true, "name": "People", "active": false } ] } ] })");
@@ -187,6 +188,9 @@ TEST(ContentLoad, RepeatedKeysWarnWithFileAndPathAndTheLastValueCounts) {
     EXPECT_EQ(folder.install(world, registry), 0);
     ASSERT_TRUE(world.loadSceneNow("Main"));
     EXPECT_EQ(log, (std::vector<LogLine>{
+                       {LogLevel::Warning,
+                        "game.json: firstScene: the key 'firstScene' is repeated; the last value "
+                        "counts"},
                        {LogLevel::Warning,
                         "templates/Card.json: components[0].text: the key 'text' is repeated; "
                         "the last value counts"},
