@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "Commands.hpp"
+#include "corvel/content/JsonFile.hpp"
 
 namespace corvel {
 
@@ -20,11 +21,24 @@ int main(int argc, char** argv) {
     corvel::addStoreCommand(app, status);
     corvel::addTermsCommand(app, status);
     corvel::addValidateCommand(app, status);
+    // The one place a command ends: whatever escapes it becomes an error line and a status.
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? corvel::kExitOk : corvel::kExitUsage;
+    } catch (const corvel::ContentError& e) {
+        std::fflush(stdout);
+        corvel::printFailure(e.what());
+        return corvel::kExitUsage;
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        corvel::printFailure(e.what());
+        return corvel::kExitFailure;
+    } catch (...) {
+        std::fflush(stdout);
+        corvel::printFailure("an unknown failure stopped the command");
+        return corvel::kExitFailure;
     }
     std::fflush(stdout);
     return status;

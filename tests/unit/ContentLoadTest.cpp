@@ -7,6 +7,7 @@
 #include "corvel/content/GameFolder.hpp"
 #include "corvel/content/SceneBuilder.hpp"
 #include "corvel/content/TypeBuilder.hpp"
+#include "corvel/platform/TextEncoding.hpp"
 #include "corvel/platform/Widgets.hpp"
 #include "corvel/values/ValueScript.hpp"
 
@@ -135,6 +136,24 @@ TEST(ContentLoad, FilesThatCanNotLoadStopWithFileLineAndColumn) {
         {"game.json", R"({ "name": "t", "firstScene": "Elsewhere" })", "game.json: firstScene: "},
         {"game.json", R"({ "name": "t", "firstScene": "Main", "store": { "scrambleKey": "x" } })",
          "game.json: store.scrambleKey: expected a number"},
+        // Numbers beyond a double, in every kind of file.
+        {"scenes/Main.json", "{ \"objects\": [\n  { \"name\": 1e400 } ] }",
+         "scenes/Main.json:2:13: the number 1e400 is beyond the range of a double"},
+        {"scenes/Main.json", "8e308", "scenes/Main.json:1:1: the number 8e308 is beyond the range"},
+        {"templates/Card.json", "{ \"a\": -1e999 }", "templates/Card.json:1:8: the number -1e999 "},
+        {"assets/Emblem/Crest.json", "[1E+400]",
+         "assets/Emblem/Crest.json:1:2: the number 1E+400 "},
+        {"game.json", R"({ "name": "t", "firstScene": "Main", "x": 2e308 })",
+         "game.json:1:43: the number 2e308 "},
+        // Nesting: the parser stops at the first level too deep, brackets in strings aside.
+        {"scenes/Main.json", std::string(50'000, '[') + std::string(50'000, ']'),
+         "scenes/Main.json:1:1001: nesting deeper than 1000 levels"},
+        {"scenes/Main.json", "{\"a\": \"[[[[\\\"\", \"b\": " + std::string(1000, '[') + "{} }",
+         "scenes/Main.json:1:1021: nesting deeper than 1000 levels"},
+        // Parser messages quote what they read: within bounds and as valid UTF-8.
+        {"scenes/Main.json", "{\"" + std::string(100'000, 'x') + "\xff\": 1}",
+         "scenes/Main.json:1:100003: syntax error while parsing object key - invalid string: "
+         "ill-formed UTF-8 byte; last read: '\"xxx"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + " " + c.text);
@@ -145,9 +164,74 @@ TEST(ContentLoad, FilesThatCanNotLoadStopWithFileLineAndColumn) {
             GameFolder::load(game.dir());
             ADD_FAILURE() << "loaded";
         } catch (const ContentError& e) {
-            EXPECT_EQ(std::string(e.what()).substr(0, c.error.size()), c.error) << e.what();
+            const std::string message = e.what();
+            EXPECT_EQ(message.substr(0, c.error.size()), c.error) << message.substr(0, 200);
+            EXPECT_LT(message.size(), 400u);
+            EXPECT_EQ(validUtf8(message), message);
         }
     }
+}
+
+TEST(ContentLoad, RepeatedKeysWarnWithFileAndPathAndTheLastValueCounts) {
+    TempGame game;
+    game.write("game.json", R"({ "name": "t", "firstScene": "Menu", "firstScene": "Main" })");
+    game.write("scenes/Main.json", R"({ "objects": [ { "name": "Values", "children": [
+        { "name": "Money", "components": [ { "type": "ValueScript", "valueType": "money" } ] },
+        { "name": "Old", "active": true, "name": "People", "active": false } ] } ] })");
+    game.write("templates/Card.json", R"({ "components": [ { "type": "Text", "text": "a",
+        "fontSize": 3, "text": "b" } ] })");
+    game.write("assets/Emblem/Crest.json", R"({ "panel": "Card", "panel": null })");
+    const Registry registry = testRegistry();
+    const GameFolder folder = GameFolder::load(game.dir());
+    World world;
+    const auto& log = world.log().capture();
+    EXPECT_EQ(folder.install(world, registry), 0);
+    ASSERT_TRUE(world.loadSceneNow("Main"));
+    EXPECT_EQ(log, (std::vector<LogLine>{
+                       {LogLevel::Warning,
+                        "game.json: firstScene: the key 'firstScene' is repeated; the last value "
+                        "counts"},
+                       {LogLevel::Warning,
+                        "templates/Card.json: components[0].text: the key 'text' is repeated; "
+                        "the last value counts"},
+                       {LogLevel::Warning,
+                        "assets/Emblem/Crest.json: panel: the key 'panel' is repeated; the last "
+                        "value counts"},
+                       {LogLevel::Warning,
+                        "scenes/Main.json: objects[0].children[1].name: the key 'name' is "
+                        "repeated; the last value counts"},
+                       {LogLevel::Warning,
+                        "scenes/Main.json: objects[0].children[1].active: the key 'active' is "
+                        "repeated; the last value counts"},
+                   }));
+    const SceneObject* people = world.find("Values/People");
+    ASSERT_NE(people, nullptr);
+    EXPECT_FALSE(people->activeSelf());
+    EXPECT_EQ(world.find("Values/Old"), nullptr);
+    EXPECT_EQ(world.resources().findTemplate("Card")->GetComponent<Text>()->text, "b");
+    EXPECT_EQ(world.resources().findAssetOf<Emblem>("Crest")->panel.root, nullptr);
+}
+
+TEST(ContentLoad, ObjectsNestedTooDeepAreAnErrorAndTheOuterOnesLoad) {
+    TempGame game;
+    std::string tree = R"({ "name": "L1" })";
+    for (int level = kMaxObjectDepth + 1; level > 1; --level)
+        tree = R"({ "name": "L)" + std::to_string(level) + R"(", "children": [ )" + tree + " ] }";
+    game.write("scenes/Main.json", R"({ "objects": [ )" + tree + " ] }");
+    const GameFolder folder = GameFolder::load(game.dir());
+    World world;
+    const auto& log = world.log().capture();
+    EXPECT_EQ(folder.install(world, testRegistry()), 0);
+    ASSERT_TRUE(world.loadSceneNow("Main"));
+    std::string path = "objects[0]";
+    for (int level = 1; level <= kMaxObjectDepth; ++level) path += ".children[0]";
+    EXPECT_EQ(log,
+              (std::vector<LogLine>{
+                  {LogLevel::Error, "scenes/Main.json: " + path + ": objects nest deeper than " +
+                                        std::to_string(kMaxObjectDepth) + " levels"}}));
+    const SceneObject* deepest = world.roots().front().get();
+    for (int level = 1; level < kMaxObjectDepth; ++level) deepest = deepest->children()[0].get();
+    EXPECT_TRUE(deepest->children().empty());
 }
 
 TEST(ContentLoad, StoreSettingsComeFromGameJson) {

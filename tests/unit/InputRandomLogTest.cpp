@@ -189,6 +189,16 @@ TEST(Log, CaptureKeepsLinesFromThenOnWithTheirLevels) {
                                               "error: three"}));
 }
 
+TEST(Log, EveryLineIsValidUtf8) {
+    Log log;
+    const auto& lines = log.capture();
+    // A lone continuation byte, a cut sequence, a surrogate; newlines and "é" stay as they are.
+    log.error("a\x80 b\xc3 c\xed\xa0\x80 d\né");
+    EXPECT_EQ(
+        lines,
+        (std::vector<LogLine>{{LogLevel::Error, "a\\x80 b\\xC3 c\\xED\\xA0\\x80 d\n\xc3\xa9"}}));
+}
+
 TEST(Log, FreeFunctionsWriteToTheCurrentWorld) {
     World outer;
     const auto& outerLines = outer.log().capture();

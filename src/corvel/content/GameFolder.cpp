@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "corvel/content/SceneBuilder.hpp"
+#include "corvel/platform/TextEncoding.hpp"
 #include "corvel/values/valueDefinitions.hpp"
 
 namespace corvel {
@@ -91,8 +92,11 @@ std::vector<std::string> readValueTypes(const Json& json, ReadContext& ctx) {
 
 }  // namespace
 
-GameInfo GameFolder::readInfo(const fs::path& dir, std::vector<std::string>* errors) {
-    const Json json = readJsonFile(dir / "game.json", "game.json");
+GameInfo GameFolder::readInfo(const fs::path& dir, std::vector<std::string>* errors,
+                             std::vector<std::string>* warnings) {
+    JsonDocument document = readJsonFile(dir / "game.json", "game.json");
+    if (warnings) *warnings = std::move(document.warnings);
+    const Json& json = document.json;
     if (!json.is_object()) throw ContentError("game.json: expected an object");
     GameInfo info;
     ReadContext ctx("game.json");
@@ -128,10 +132,10 @@ GameInfo GameFolder::readInfo(const fs::path& dir, std::vector<std::string>* err
                 else if (s.key() == "checksumSuffix")
                     readJson(*s, info.store.checksumSuffix, ctx);
                 else
-                    ctx.error("unknown field '" + s.key() + "'");
+                    ctx.error("unknown field '" + shownText(s.key()) + "'");
             }
         } else {
-            ctx.error("unknown field '" + it.key() + "'");
+            ctx.error("unknown field '" + shownText(it.key()) + "'");
         }
     }
     // A mistake here would make the store unreadable or the game unstartable: stop.
@@ -149,16 +153,16 @@ GameInfo GameFolder::readInfo(const fs::path& dir, std::vector<std::string>* err
 GameFolder GameFolder::load(const fs::path& dir) {
     GameFolder folder;
     folder.dir_ = dir;
-    folder.info_ = readInfo(dir, &folder.infoErrors_);
+    folder.info_ = readInfo(dir, &folder.infoErrors_, &folder.warnings_);
     for (const auto& file : filesIn(dir / "scenes", {".json"})) {
-        const std::string shown = "scenes/" + file.filename().string();
+        const std::string shown = "scenes/" + shownText(file.filename().string());
         folder.scenes_[file.stem().string()] = {shown, readJsonFile(file, shown)};
     }
     if (!folder.hasScene(folder.info_.firstScene))
-        throw ContentError("game.json: firstScene: no scene 'scenes/" + folder.info_.firstScene +
-                           ".json'");
+        throw ContentError("game.json: firstScene: no scene 'scenes/" +
+                           shownText(folder.info_.firstScene) + ".json'");
     for (const auto& file : filesIn(dir / "templates", {".json"})) {
-        const std::string shown = "templates/" + file.filename().string();
+        const std::string shown = "templates/" + shownText(file.filename().string());
         folder.templates_[file.stem().string()] = {shown, readJsonFile(file, shown)};
     }
     std::error_code ec;
@@ -169,8 +173,8 @@ GameFolder GameFolder::load(const fs::path& dir) {
         std::sort(classes.begin(), classes.end());
         for (const auto& classDir : classes) {
             for (const auto& file : filesIn(classDir, {".json"})) {
-                const std::string shown =
-                    "assets/" + classDir.filename().string() + "/" + file.filename().string();
+                const std::string shown = "assets/" + shownText(classDir.filename().string()) +
+                                          "/" + shownText(file.filename().string());
                 folder.assets_.push_back({classDir.filename().string(), file.stem().string(), shown,
                                           readJsonFile(file, shown)});
             }
@@ -190,14 +194,20 @@ int GameFolder::install(World& world, const Registry& registry) const {
     for (const auto& [name, file] : sprites_) resources.addSprite(name, file);
     for (const auto& [name, file] : clips_) resources.addClip(name, file, wavLength(file));
 
+    for (const std::string& line : warnings_) world.log().warning(line);
+    for (const auto& [name, doc] : templates_)
+        for (const std::string& line : doc.file.warnings) world.log().warning(line);
+    for (const auto& file : assets_)
+        for (const std::string& line : file.file.warnings) world.log().warning(line);
+
     int errors = static_cast<int>(infoErrors_.size());
     // Every asset exists before any is read, so assets can name each other.
     std::vector<std::pair<Asset*, const AssetFile*>> created;
     for (const auto& file : assets_) {
         const ObjectType* type = registry.find(file.className);
         if (!type || type->isComponent) {
-            world.log().error(file.shownName + ": unknown data asset class '" + file.className +
-                              "'");
+            world.log().error(file.shownName + ": unknown data asset class '" +
+                              shownText(file.className) + "'");
             ++errors;
             continue;
         }
@@ -210,7 +220,7 @@ int GameFolder::install(World& world, const Registry& registry) const {
     std::vector<std::pair<std::unique_ptr<SceneBuilder>, SceneObject*>> builders;
     for (const auto& [name, doc] : templates_) {
         auto builder = std::make_unique<SceneBuilder>(world, registry, doc.shownName);
-        auto root = builder->buildObject(doc.json);
+        auto root = builder->buildObject(doc.file.json);
         if (!root) {
             errors += builder->errorCount();
             continue;
@@ -226,7 +236,7 @@ int GameFolder::install(World& world, const Registry& registry) const {
     }
     for (const auto& [asset, file] : created) {
         SceneBuilder builder(world, registry, file->shownName);
-        asset->type()->read(*asset, file->json, builder.context());
+        asset->type()->read(*asset, file->file.json, builder.context());
         builder.resolveInAsset();
         errors += builder.errorCount();
     }
@@ -241,7 +251,9 @@ int GameFolder::buildSceneInto(World& world, const Registry& registry,
                                const std::string& name) const {
     auto it = scenes_.find(name);
     if (it == scenes_.end()) return 0;
-    return buildScene(world, registry, it->second.json, it->second.shownName);
+    // The file's lines come with its build, as its content errors do.
+    for (const std::string& line : it->second.file.warnings) world.log().warning(line);
+    return buildScene(world, registry, it->second.file.json, it->second.shownName);
 }
 
 }  // namespace corvel

@@ -31,9 +31,11 @@ public:
     // Throws ContentError for a missing game.json, a file that is not JSON, or game.json
     // settings that the game can not run with.
     static GameFolder load(const std::filesystem::path& dir);
-    // game.json alone; the entries that `errors` receives are left out, the rest is read.
+    // game.json alone; the entries that `errors` receives are left out, the rest is read, and
+    // `warnings` receives the file's warning lines.
     static GameInfo readInfo(const std::filesystem::path& dir,
-                             std::vector<std::string>* errors = nullptr);
+                             std::vector<std::string>* errors = nullptr,
+                             std::vector<std::string>* warnings = nullptr);
 
     const std::filesystem::path& dir() const { return dir_; }
     const GameInfo& info() const { return info_; }
@@ -41,9 +43,11 @@ public:
 
     // Declares the game's value types on this thread, puts the templates, data assets, sprites
     // and clips into the world's resources and makes the scenes loadable by name. Content
-    // errors (game.json's among them) are logged; returns their number.
+    // errors (game.json's among them) are logged, and the warnings of every file but the
+    // scenes; returns the number of errors.
     int install(World& world, const Registry& registry) const;
-    // Builds a scene into the world; returns the number of content errors.
+    // Builds a scene into the world, logging its file's warnings; returns the number of content
+    // errors.
     int buildSceneInto(World& world, const Registry& registry, const std::string& name) const;
 
 private:
@@ -51,16 +55,17 @@ private:
         std::string className;
         std::string name;
         std::string shownName;
-        Json json;
+        JsonDocument file;
     };
     struct Document {
         std::string shownName;
-        Json json;
+        JsonDocument file;
     };
 
     std::filesystem::path dir_;
     GameInfo info_;
-    std::vector<std::string> infoErrors_;
+    std::vector<std::string> infoErrors_;  // of game.json, its entries left out
+    std::vector<std::string> warnings_;    // of game.json
     std::map<std::string, Document, std::less<>> scenes_;
     std::map<std::string, Document, std::less<>> templates_;
     std::vector<AssetFile> assets_;

@@ -2,13 +2,19 @@
 
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
+
+#include "corvel/platform/TextEncoding.hpp"
 
 namespace corvel {
 
 namespace {
 
+// Parser messages echo what they read; this much of one is shown.
+constexpr std::size_t kShownMessageLimit = 300;
+
 // Line and column (both from 1) of a byte offset; columns count bytes, as editors do for ASCII.
-std::pair<std::size_t, std::size_t> lineColumn(const std::string& text, std::size_t offset) {
+std::pair<std::size_t, std::size_t> lineColumn(std::string_view text, std::size_t offset) {
     std::size_t line = 1, column = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
         if (text[i] == '\n') {
@@ -21,28 +27,186 @@ std::pair<std::size_t, std::size_t> lineColumn(const std::string& text, std::siz
     return {line, column};
 }
 
+std::string positionText(std::string_view text, std::size_t offset) {
+    const auto [line, column] = lineColumn(text, offset);
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
 // nlohmann's message without its "[json.exception...] parse error at ..." prefix.
 std::string syntaxMessage(const std::string& what) {
     const auto colon = what.find(": ");
     return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
+// Offset of the first bracket, outside strings, that opens a level deeper than kMaxJsonDepth;
+// npos when there is none. Exact for JSON text; what else it meets the parser rejects anyway.
+std::size_t tooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Builds the tree from the parser's events, without recursion, noting keys repeated in an
+// object and where the parse failed.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(const std::string& shownName) : shownName_(shownName) {}
+
+    bool null() { return put(nullptr) != nullptr; }
+    bool boolean(bool value) { return put(value) != nullptr; }
+    bool number_integer(Json::number_integer_t value) { return put(value) != nullptr; }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(value) != nullptr; }
+    bool number_float(Json::number_float_t value, const std::string&) {
+        return put(value) != nullptr;
+    }
+    bool string(std::string& value) { return put(std::move(value)) != nullptr; }
+    bool binary(Json::binary_t& value) { return put(std::move(value)) != nullptr; }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(std::string& name) {
+        Level& level = open_.back();
+        const auto [it, isNew] = level.keys.try_emplace(name, level.keys.size());
+        level.key = name;
+        level.repeatedAt = isNew ? kNew : it->second;
+        if (!isNew)
+            warnings_.push_back(shownName_ + ": " + pathText() + ": the key '" + shownText(name) +
+                                "' is repeated; the last value counts");
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string& token, const Json::exception& e) {
+        failedAt_ = position;
+        failedToken_ = token;
+        overflow_ = dynamic_cast<const Json::out_of_range*>(&e) != nullptr;
+        message_ = e.what();
+        return false;
+    }
+
+    // The message of a failed parse, "line:column: message".
+    std::string failure(std::string_view text) const {
+        if (overflow_) {
+            // The position is just past the number; the line points at its start.
+            const std::size_t start =
+                failedAt_ >= failedToken_.size() ? failedAt_ - failedToken_.size() : 0;
+            return positionText(text, start) + ": the number " + shownText(failedToken_) +
+                   " is beyond the range of a double";
+        }
+        // The offset is one past the byte that broke the parse.
+        return positionText(text, failedAt_ > 0 ? failedAt_ - 1 : 0) + ": " +
+               shownText(syntaxMessage(message_), kShownMessageLimit);
+    }
+
+    JsonDocument take() { return {std::move(root_), std::move(warnings_)}; }
+
+private:
+    static constexpr std::size_t kNew = static_cast<std::size_t>(-1);
+
+    // An object or array being filled: where its next value goes.
+    struct Level {
+        Json* value;
+        std::unordered_map<std::string, std::size_t> keys;  // objects: position of each key
+        std::string key;                                    // objects: the key being read
+        std::size_t repeatedAt = kNew;  // objects: the earlier position of a repeated key
+    };
+
+    // Where a value goes: the root, the end of an array, or its key's place in an object.
+    Json* put(Json&& value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Level& level = open_.back();
+        if (level.value->is_array()) {
+            level.value->push_back(std::move(value));
+            return &level.value->back();
+        }
+        auto& members = level.value->get_ref<Json::object_t&>();
+        if (level.repeatedAt != kNew) {
+            // A repeated key keeps its first place and takes the last value, as JSON readers
+            // commonly do.
+            Json& earlier =
+                (members.begin() + static_cast<std::ptrdiff_t>(level.repeatedAt))->second;
+            earlier = std::move(value);
+            return &earlier;
+        }
+        // Appended to the ordered map's vector: its own insert searches every key, which
+        // makes a large object quadratic, and the key index has already told a new key.
+        members.emplace_back(level.key, std::move(value));
+        return &members.back().second;
+    }
+
+    bool open(Json&& container) {
+        Json* placed = put(std::move(container));
+        open_.push_back({placed, {}, {}, kNew});
+        return true;
+    }
+
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    // The JSON path of the key being read, as ReadContext writes paths.
+    std::string pathText() const {
+        std::string text;
+        for (const Level& level : open_) {
+            if (level.value->is_array()) {
+                // The element being filled is the last one.
+                text += "[" + std::to_string(level.value->size() - 1) + "]";
+            } else {
+                if (!text.empty()) text += '.';
+                text += shownText(level.key);
+            }
+        }
+        return text;
+    }
+
+    const std::string& shownName_;
+    Json root_;
+    std::vector<Level> open_;
+    std::vector<std::string> warnings_;
+    std::size_t failedAt_ = 0;
+    std::string failedToken_;
+    std::string message_;
+    bool overflow_ = false;
+};
+
 }  // namespace
 
-Json readJsonFile(const std::filesystem::path& file, const std::string& shownName) {
+JsonDocument parseJsonText(std::string_view text, const std::string& shownName) {
+    if (const std::size_t deep = tooDeepAt(text); deep != std::string_view::npos)
+        throw ContentError(shownName + ":" + positionText(text, deep) + ": nesting deeper than " +
+                           std::to_string(kMaxJsonDepth) + " levels");
+    TreeBuilder builder(shownName);
+    if (!Json::sax_parse(text, &builder))
+        throw ContentError(shownName + ":" + builder.failure(text));
+    return builder.take();
+}
+
+JsonDocument readJsonFile(const std::filesystem::path& file, const std::string& shownName) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(shownName + ": can not be read");
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // The offset is one past the byte that broke the parse.
-        const auto [line, column] = lineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-        throw ContentError(shownName + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                           ": " + syntaxMessage(e.what()));
-    }
+    return parseJsonText(buffer.str(), shownName);
 }
 
 }  // namespace corvel

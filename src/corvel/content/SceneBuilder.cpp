@@ -1,5 +1,7 @@
 #include "corvel/content/SceneBuilder.hpp"
 
+#include "corvel/platform/TextEncoding.hpp"
+
 namespace corvel {
 
 namespace {
@@ -31,6 +33,11 @@ std::unique_ptr<SceneObject> SceneBuilder::buildObject(const Json& json) {
         ctx_.error("an object entry is a JSON object, found " + std::string(jsonKind(json)));
         return nullptr;
     }
+    if (depth_ == kMaxObjectDepth) {
+        ctx_.error("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        return nullptr;
+    }
+    ++depth_;
     auto object = std::make_unique<SceneObject>();
     bool active = true;
     for (auto it = json.begin(); it != json.end(); ++it) {
@@ -61,10 +68,11 @@ std::unique_ptr<SceneObject> SceneBuilder::buildObject(const Json& json) {
                 }
             }
         } else {
-            ctx_.error("unknown field '" + key + "'");
+            ctx_.error("unknown field '" + shownText(key) + "'");
         }
     }
     object->SetActive(active);
+    --depth_;
     return object;
 }
 
@@ -82,7 +90,7 @@ void SceneBuilder::readComponent(SceneObject& object, const Json& json) {
     const ObjectType* type = registry_.find(typeName);
     if (!type || !type->isComponent) {
         PathScope scope(ctx_, "type");
-        ctx_.error("unknown component type '" + typeName + "'");
+        ctx_.error("unknown component type '" + shownText(typeName) + "'");
         return;
     }
     std::unique_ptr<Object> created = type->create();
@@ -105,7 +113,7 @@ void SceneBuilder::resolve(const std::function<SceneObject*(const PendingRef&)>&
             if (SceneObject* root = world_.resources().findTemplate(ref.name))
                 ref.assign(root);
             else
-                ctx_.errorAt(ref.jsonPath, "no template named '" + ref.name + "'");
+                ctx_.errorAt(ref.jsonPath, "no template named '" + shownText(ref.name) + "'");
             continue;
         }
         if (inTemplate && !ref.name.empty() && ref.name.front() == '/' && ref.defer) {
@@ -113,24 +121,24 @@ void SceneBuilder::resolve(const std::function<SceneObject*(const PendingRef&)>&
             continue;
         }
         if (!findObject) {
-            ctx_.errorAt(ref.jsonPath,
-                         "a data asset can not refer to the scene object '" + ref.name + "'");
+            ctx_.errorAt(ref.jsonPath, "a data asset can not refer to the scene object '" +
+                                           shownText(ref.name) + "'");
             continue;
         }
         SceneObject* object = findObject(ref);
         if (!object) {
-            ctx_.errorAt(ref.jsonPath, "no object at '" + ref.name + "'");
+            ctx_.errorAt(ref.jsonPath, "no object at '" + shownText(ref.name) + "'");
             continue;
         }
         if (!ref.requireComponent.empty() && !object->findComponent(ref.requireComponent)) {
             ctx_.errorAt(ref.jsonPath,
-                         "the object '" + ref.name + "' has no " + ref.requireComponent);
+                         "the object '" + shownText(ref.name) + "' has no " + ref.requireComponent);
             continue;
         }
         Object* target = ref.pick ? ref.pick(*object) : object;
         if (!target) {
-            ctx_.errorAt(ref.jsonPath, "the object '" + ref.name + "' has no " + ref.expected +
-                                           " of the field's type");
+            ctx_.errorAt(ref.jsonPath, "the object '" + shownText(ref.name) + "' has no " +
+                                           ref.expected + " of the field's type");
             continue;
         }
         ref.assign(target);
@@ -165,7 +173,7 @@ int buildScene(World& world, const Registry& registry, const Json& scene, const 
     for (auto it = scene.begin(); it != scene.end(); ++it) {
         PathScope scope(ctx, it.key());
         if (it.key() != "objects") {
-            ctx.error("unknown field '" + it.key() + "'");
+            ctx.error("unknown field '" + shownText(it.key()) + "'");
             continue;
         }
         if (!it->is_array()) {

@@ -10,6 +10,9 @@
 
 namespace corvel {
 
+// How deep objects may nest in one file: building recurses per level, and no scene comes near.
+constexpr int kMaxObjectDepth = 256;
+
 // Builds scene objects from one content file. Bad entries are error lines naming the file
 // and the JSON path and are skipped; references are resolved once the whole file is built.
 class SceneBuilder {
@@ -17,7 +20,7 @@ public:
     SceneBuilder(World& world, const Registry& registry, std::string file);
 
     // An object entry (name, active, tag, dontDestroyOnLoad, transform, components,
-    // children); nullptr when the entry is not an object.
+    // children); nullptr when the entry is not an object or nests deeper than kMaxObjectDepth.
     std::unique_ptr<SceneObject> buildObject(const Json& json);
 
     // Scene references go from the scene root: the new roots, then the objects that survived
@@ -38,6 +41,7 @@ private:
     World& world_;
     const Registry& registry_;
     ReadContext ctx_;
+    int depth_ = 0;  // of the object being built
 };
 
 // Builds the whole scene file into the world: every root enters before the first awakes.

@@ -1,16 +1,39 @@
 #include "corvel/content/Script.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "corvel/content/JsonFile.hpp"
 #include "corvel/platform/Hook.hpp"
+#include "corvel/platform/TextEncoding.hpp"
 
 namespace corvel {
 
 namespace {
 
+// The longest wait a step may ask for, in seconds of game time: a week.
+constexpr double kMaxSeconds = 7 * 24 * 3600;
+// The fastest clock a step may set.
+constexpr double kMaxTimeScale = 100;
+// The largest side of a screen, in pixels: what graphics hardware commonly renders at most.
+constexpr int kMaxScreenSide = 16384;
+
+bool isNumberIn(const Json& j, double min, double max) {
+    return j.is_number() && j.get<double>() >= min && j.get<double>() <= max;
+}
+
+// A position as a float pair.
 bool isPoint(const Json& j) {
-    return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number();
+    return j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number() &&
+           json_detail::numberFits<float>(j[0]) && json_detail::numberFits<float>(j[1]);
+}
+
+// A side of the screen: a whole number of pixels.
+bool isScreenSide(const Json& j) {
+    return j.is_number() && std::trunc(j.get<double>()) == j.get<double>() &&
+           isNumberIn(j, 1, kMaxScreenSide);
 }
 
 bool isCall(const Json& j, bool needsMethod) {
@@ -30,10 +53,18 @@ std::string checkStep(const Json& step) {
         const std::string& key = it.key();
         const Json& v = *it;
         if (key == "frames") {
-            if (!v.is_number_integer() || v.get<std::int64_t>() < 0)
-                return "\"frames\" is a whole number of frames";
-        } else if (key == "seconds" || key == "timeScale") {
-            if (!v.is_number() || v.get<double>() < 0) return "\"" + key + "\" is a number";
+            if (!v.is_number_integer() || !json_detail::numberFits<int>(v) ||
+                v.get<std::int64_t>() < 0)
+                return "\"frames\" is a whole number of frames from 0 to " +
+                       std::to_string(std::numeric_limits<int>::max());
+        } else if (key == "seconds") {
+            if (!isNumberIn(v, 0, kMaxSeconds))
+                return "\"seconds\" is a number from 0 to " +
+                       std::to_string(static_cast<int>(kMaxSeconds));
+        } else if (key == "timeScale") {
+            if (!isNumberIn(v, 0, kMaxTimeScale))
+                return "\"timeScale\" is a number from 0 to " +
+                       std::to_string(static_cast<int>(kMaxTimeScale));
         } else if (key == "pointerDown" || key == "pointerMove") {
             if (!isPoint(v)) return "\"" + key + "\" is a position [x, y]";
         } else if (key == "pointerUp" || key == "restart") {
@@ -46,7 +77,7 @@ std::string checkStep(const Json& step) {
         } else if (key == "print") {
             if (!isCall(v, false)) return "\"print\" needs target, component and field";
         } else {
-            return "unknown step '" + key + "'";
+            return "unknown step '" + shownText(key) + "'";
         }
     }
     if (step.size() > 1 && !(pointer && step.size() == 2 && step.contains("frames")))
@@ -73,7 +104,7 @@ HookArg callArg(World& world, const Json& json) {
         if (Asset* asset = world.resources().findAssetOf<Asset>(name))
             arg.value = Ref<Object>(asset);
         else
-            world.log().error("call: no asset named '" + name + "'");
+            world.log().error("call: no asset named '" + shownText(name) + "'");
     }
     return arg;
 }
@@ -83,7 +114,7 @@ void call(GameSession& session, const Json& request) {
     const std::string target = request["target"].get<std::string>();
     SceneObject* object = world.find(target);
     if (!object) {
-        world.log().error("call: no object at '" + target + "'");
+        world.log().error("call: no object at '" + shownText(target) + "'");
         return;
     }
     HookCall c;
@@ -100,10 +131,14 @@ void print(GameSession& session, const Json& request) {
     const std::string component = request["component"].get<std::string>();
     const std::string field = request["field"].get<std::string>();
     const std::string name = target + "." + component + "." + field;
+    // Error lines echo the request as messages show content.
+    const std::string shown =
+        shownText(target) + "." + shownText(component) + "." + shownText(field);
     SceneObject* object = world.find(target);
     Component* c = object ? object->findComponent(component) : nullptr;
     if (!c) {
-        world.log().error("print: " + name + ": no " + component + " on '" + target + "'");
+        world.log().error("print: " + shown + ": no " + shownText(component) + " on '" +
+                          shownText(target) + "'");
         return;
     }
     WriteContext wc;
@@ -115,14 +150,16 @@ void print(GameSession& session, const Json& request) {
         const std::string part(rest.substr(0, dot));
         rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
         Json next;
+        std::size_t index = 0;
+        const auto [end, failed] = std::from_chars(part.data(), part.data() + part.size(), index);
+        // Only digits, and few enough to be an index at all.
+        const bool isIndex = failed == std::errc() && end == part.data() + part.size();
         if (value.is_object() && value.contains(part)) {
             next = value[part];
-        } else if (value.is_array() && !part.empty() &&
-                   part.find_first_not_of("0123456789") == std::string::npos &&
-                   std::stoull(part) < value.size()) {
-            next = value[std::stoull(part)];
+        } else if (value.is_array() && isIndex && index < value.size()) {
+            next = value[index];
         } else {
-            world.log().error("print: " + name + ": no field '" + part + "'");
+            world.log().error("print: " + shown + ": no field '" + shownText(part) + "'");
             return;
         }
         value = std::move(next);
@@ -140,11 +177,13 @@ Script parseScript(const Json& json, const std::string& shownName) {
         const Json& v = *it;
         if (key == "seed" && v.is_number_unsigned()) {
             script.seed = v.get<std::uint64_t>();
-        } else if (key == "dt" && v.is_number() && v.get<double>() > 0) {
-            script.dt = v.get<float>();
-        } else if (key == "screen" && isPoint(v) && v[0].get<double>() >= 1 &&
-                   v[1].get<double>() >= 1) {
-            script.screen = {v[0].get<int>(), v[1].get<int>()};
+        } else if (key == "dt" && v.is_number() && json_detail::numberFits<float>(v) &&
+                   static_cast<float>(v.get<double>()) > 0) {
+            script.dt = static_cast<float>(v.get<double>());
+        } else if (key == "screen" && v.is_array() && v.size() == 2 && isScreenSide(v[0]) &&
+                   isScreenSide(v[1])) {
+            script.screen = {static_cast<int>(v[0].get<double>()),
+                             static_cast<int>(v[1].get<double>())};
         } else if (key == "steps" && v.is_array()) {
             for (std::size_t i = 0; i < v.size(); ++i) {
                 const std::string problem = checkStep(v[i]);
@@ -154,20 +193,26 @@ Script parseScript(const Json& json, const std::string& shownName) {
                 script.steps.push_back(v[i]);
             }
         } else {
-            throw ContentError(shownName + ": " + key +
+            throw ContentError(shownName + ": " + shownText(key) +
                                ": expected seed (a whole number), dt (seconds), screen [w, h] "
-                               "or steps (an array)");
+                               "(whole pixels up to " +
+                               std::to_string(kMaxScreenSide) + ") or steps (an array)");
         }
     }
     return script;
 }
 
 Script readScript(const std::filesystem::path& file) {
-    const std::string shown = file.string();
-    return parseScript(readJsonFile(file, shown), shown);
+    // Named as given on the command line, whatever its length.
+    const std::string shown = validUtf8(file.string());
+    JsonDocument document = readJsonFile(file, shown);
+    Script script = parseScript(document.json, shown);
+    script.warnings = std::move(document.warnings);
+    return script;
 }
 
 void runScript(GameSession& session, const Script& script) {
+    for (const std::string& line : script.warnings) session.world().log().warning(line);
     for (const Json& step : script.steps) {
         World& world = session.world();
         const int frames = step.contains("frames") ? step["frames"].get<int>() : 1;
@@ -185,8 +230,11 @@ void runScript(GameSession& session, const Script& script) {
             session.frames(frames);
         } else if (step.contains("seconds")) {
             // Frames of the fixed frame time until that much time has passed.
-            const double seconds = step["seconds"].get<double>();
-            session.frames(static_cast<int>(std::ceil(seconds / session.dt() - 1e-9)));
+            // Held to the int range: a frame time given on the command line may be tiny.
+            const double frameCount =
+                std::ceil(step["seconds"].get<double>() / session.dt() - 1e-9);
+            session.frames(static_cast<int>(
+                std::min(frameCount, static_cast<double>(std::numeric_limits<int>::max()))));
         } else if (step.contains("key")) {
             world.input().pressKey(step["key"].get<std::string>());
             session.frames(1);

@@ -16,6 +16,8 @@ struct Script {
     std::optional<float> dt;
     std::optional<std::pair<int, int>> screen;
     std::vector<Json> steps;  // each checked when the script is read
+    // Lines the run logs first: keys repeated in an object of the file.
+    std::vector<std::string> warnings;
 };
 
 // Reads and checks a script; ContentError names the file and the bad step.

@@ -94,7 +94,7 @@ void readHookArg(const Json& json, HookArg& arg, ReadContext& ctx) {
         if (asset)
             arg.value = Ref<Object>(asset);
         else
-            ctx.error("no asset named '" + name + "'");
+            ctx.error("no asset named '" + shownText(name) + "'");
     } else {
         ctx.error(
             "a hook argument is a bool, a number, a text, {\"object\": path} or "
@@ -147,7 +147,7 @@ void readHookCalls(const Json& json, std::vector<HookCall>& calls, ReadContext& 
             if (it.key() != "target" && it.key() != "component" && it.key() != "method" &&
                 it.key() != "arg") {
                 PathScope member(ctx, it.key());
-                ctx.error("unknown field '" + it.key() + "'");
+                ctx.error("unknown field '" + shownText(it.key()) + "'");
             }
         }
         Staged s;
@@ -157,17 +157,17 @@ void readHookCalls(const Json& json, std::vector<HookCall>& calls, ReadContext& 
         if (!ok) continue;
         if (s.call.component == "SceneObject") {
             if (s.call.method != "SetActive") {
-                ctx.error("a scene object has no method '" + s.call.method + "'");
+                ctx.error("a scene object has no method '" + shownText(s.call.method) + "'");
                 continue;
             }
         } else {
             const ObjectType* type = ctx.findType ? ctx.findType(s.call.component) : nullptr;
             if (!type || !type->isComponent) {
-                ctx.error("unknown component type '" + s.call.component + "'");
+                ctx.error("unknown component type '" + shownText(s.call.component) + "'");
                 continue;
             }
             if (!type->methods.contains(s.call.method)) {
-                ctx.error(s.call.component + " has no method '" + s.call.method + "'");
+                ctx.error(s.call.component + " has no method '" + shownText(s.call.method) + "'");
                 continue;
             }
         }

@@ -4,9 +4,12 @@
 // in declaration order and overwritten from stored text through the functions here. This
 // header is heavy: include it only where records are read or written.
 
+#include <algorithm>
+#include <array>
 #include <boost/describe.hpp>
 #include <boost/mp11/algorithm.hpp>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -14,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "corvel/platform/Curve.hpp"
@@ -21,6 +25,7 @@
 #include "corvel/platform/Hook.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/Resources.hpp"
+#include "corvel/platform/TextEncoding.hpp"
 #include "corvel/platform/TypeInfo.hpp"
 
 namespace corvel {
@@ -52,7 +57,8 @@ public:
     std::function<const ObjectType*(std::string_view)> findType;
     std::vector<PendingRef> pending;
 
-    void pushMember(std::string_view name) { path_.emplace_back(name); }
+    // Names from content are kept as messages show them.
+    void pushMember(std::string_view name) { path_.push_back(shownText(name)); }
     void pushIndex(std::size_t index) {
         std::string part = "[";
         part += std::to_string(index);
@@ -128,6 +134,17 @@ template <class T>
 using Members = boost::describe::describe_members<T, boost::describe::mod_public |
                                                          boost::describe::mod_inherited>;
 
+// The members of a vector or colour in memory order, as its object form names them.
+template <class T>
+constexpr auto partNames() {
+    if constexpr (std::is_same_v<T, Vector2>)
+        return std::array<std::string_view, 2>{"x", "y"};
+    else if constexpr (std::is_same_v<T, Vector3>)
+        return std::array<std::string_view, 3>{"x", "y", "z"};
+    else
+        return std::array<std::string_view, 4>{"r", "g", "b", "a"};
+}
+
 template <class T>
 Object* pickOn(SceneObject& object) {
     if constexpr (std::is_base_of_v<SceneObject, T>)
@@ -136,28 +153,49 @@ Object* pickOn(SceneObject& object) {
         return object.GetComponent<T>();
 }
 
+// Whether a JSON number is within the range of T; a float form of an integral T must be whole
+// as well (checked by the caller). The checks come before any conversion, which would be
+// undefined out of range.
+template <class T>
+bool numberFits(const Json& json) {
+    using Limits = std::numeric_limits<T>;
+    if constexpr (std::is_floating_point_v<T>) {
+        // Every 64-bit integer is within a float's range.
+        return !json.is_number_float() ||
+               std::abs(json.get<double>()) <= static_cast<double>(Limits::max());
+    } else {
+        if (json.is_number_unsigned()) return std::in_range<T>(json.get<std::uint64_t>());
+        if (json.is_number_integer()) return std::in_range<T>(json.get<std::int64_t>());
+        // max + 1 is a power of two, exact as a double where max itself may round up.
+        const double d = json.get<double>();
+        return d >= static_cast<double>(Limits::min()) &&
+               d < static_cast<double>(Limits::max()) + 1.0;
+    }
+}
+
 template <class T>
 void readNumber(const Json& json, T& out, ReadContext& ctx) {
     if (!json.is_number()) {
         ctx.error("expected a number, found " + std::string(jsonKind(json)));
         return;
     }
-    if constexpr (std::is_floating_point_v<T>) {
-        out = json.get<T>();
-    } else {
-        const double d = json.get<double>();
-        if (json.is_number_float() && d != static_cast<double>(static_cast<long long>(d))) {
+    if constexpr (std::is_integral_v<T>) {
+        if (json.is_number_float() && std::trunc(json.get<double>()) != json.get<double>()) {
             ctx.error("expected a whole number, found " + json.dump());
             return;
         }
-        if (d < static_cast<double>(std::numeric_limits<T>::min()) ||
-            d > static_cast<double>(std::numeric_limits<T>::max())) {
-            ctx.error("the number " + json.dump() + " is out of range");
-            return;
-        }
+    }
+    if (!numberFits<T>(json)) {
+        ctx.error("the number " + json.dump() + " is out of range");
+        return;
+    }
+    if constexpr (std::is_floating_point_v<T>)
+        out = static_cast<T>(json.get<double>());
+    else if (json.is_number_float())
+        out = static_cast<T>(json.get<double>());
+    else
         out = json.is_number_unsigned() ? static_cast<T>(json.get<std::uint64_t>())
                                         : static_cast<T>(json.get<std::int64_t>());
-    }
 }
 
 // An enumeration a game extends: names and numbers go through its table, and a name that
@@ -215,7 +253,7 @@ void readEnum(const Json& json, E& out, ReadContext& ctx) {
             found = true;
         }
     });
-    if (!found) ctx.error("unknown enumeration member '" + name + "'");
+    if (!found) ctx.error("unknown enumeration member '" + shownText(name) + "'");
 }
 
 template <class E>
@@ -266,7 +304,7 @@ void readRecordMembers(const Json& json, T& out, ReadContext& ctx, bool componen
         });
         if (!found) {
             PathScope scope(ctx, key);
-            ctx.error("unknown field '" + key + "'");
+            ctx.error("unknown field '" + shownText(key) + "'");
         }
     }
 }
@@ -298,16 +336,28 @@ void readJson(const Json& json, T& out, ReadContext& ctx) {
             ctx.error("expected a string, found " + std::string(jsonKind(json)));
     } else if constexpr (std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
                          std::is_same_v<T, Color>) {
-        constexpr std::size_t size = sizeof(T) / sizeof(float);
-        if (!json.is_array() || json.size() != size) {
-            ctx.error("expected an array of " + std::to_string(size) + " numbers");
-            return;
-        }
+        // Content writes the array; records are written, and so stored, as the object.
+        constexpr auto names = partNames<T>();
+        constexpr std::size_t size = names.size();
         float parts[size];
         std::memcpy(parts, &out, sizeof(T));
-        for (std::size_t i = 0; i < size; ++i) {
-            PathScope scope(ctx, i);
-            readNumber(json[i], parts[i], ctx);
+        if (json.is_array() && json.size() == size) {
+            for (std::size_t i = 0; i < size; ++i) {
+                PathScope scope(ctx, i);
+                readNumber(json[i], parts[i], ctx);
+            }
+        } else if (json.is_object()) {
+            for (auto it = json.begin(); it != json.end(); ++it) {
+                PathScope scope(ctx, it.key());
+                const auto at = std::find(names.begin(), names.end(), it.key());
+                if (at == names.end())
+                    ctx.error("unknown field '" + shownText(it.key()) + "'");
+                else
+                    readNumber(it.value(), parts[at - names.begin()], ctx);
+            }
+        } else {
+            ctx.error("expected an array of " + std::to_string(size) + " numbers");
+            return;
         }
         std::memcpy(&out, parts, sizeof(T));
     } else if constexpr (std::is_same_v<T, Curve>) {
@@ -379,7 +429,7 @@ void readJson(const Json& json, T& out, ReadContext& ctx) {
             if (found)
                 out = found;
             else
-                ctx.error("no asset named '" + name + "' of the field's class");
+                ctx.error("no asset named '" + shownText(name) + "' of the field's class");
         } else {
             PendingRef ref;
             ref.name = name;

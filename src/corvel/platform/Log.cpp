@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "corvel/platform/TextEncoding.hpp"
+
 namespace corvel {
 
 std::string_view logLevelName(LogLevel level) {
@@ -17,7 +19,8 @@ std::string_view logLevelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text)};
+    // Lines quote content and stored data; whatever their bytes, every sink gets UTF-8.
+    LogLine line{level, validUtf8(text)};
     if (capturing_) captured_.push_back(line);
     for (auto& sink : sinks_) sink(line);
 }

@@ -18,7 +18,8 @@ struct LogLine {
     bool operator==(const LogLine&) const = default;
 };
 
-// One world's log. Sinks see every line in order; the capture sink keeps them for tests.
+// One world's log. Sinks see every line in order, as valid UTF-8 (ill-formed bytes written as
+// \xNN); the capture sink keeps them for tests.
 class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;

@@ -88,7 +88,48 @@ std::string encode(std::u16string_view units, bool keepLoneSurrogates) {
     return out;
 }
 
+// Appends \xNN for each byte.
+void appendEscaped(std::string& out, const unsigned char* from, const unsigned char* to) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (; from != to; ++from) {
+        out += "\\x";
+        out += kHex[*from >> 4];
+        out += kHex[*from & 0xF];
+    }
+}
+
+// Valid UTF-8 of the bytes, escaping what is ill-formed (surrogates included) and, when asked,
+// control characters; stops with "..." once `limit` bytes are written.
+std::string escaped(std::string_view text, bool controls, std::size_t limit) {
+    std::string out;
+    const unsigned char* p = bytesOf(text);
+    const unsigned char* const end = p + text.size();
+    while (p != end) {
+        if (out.size() >= limit) {
+            out += "...";
+            break;
+        }
+        const unsigned char* const start = p;
+        const char32_t code = nextCodePoint(p, end);
+        const bool bad = code == illFormed || isHighSurrogate(code) || isLowSurrogate(code);
+        if (bad || (controls && (code < 0x20 || code == 0x7F)))
+            appendEscaped(out, start, p);
+        else
+            out.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string shownText(std::string_view text, std::size_t limit) {
+    return escaped(text, true, limit);
+}
+
+std::string validUtf8(std::string_view text) {
+    if (isAscii(text) || utf8::is_valid(text.begin(), text.end())) return std::string(text);
+    return escaped(text, false, std::string::npos);
+}
 
 std::u16string utf8ToUtf16(std::string_view utf8) {
     if (isAscii(utf8)) return std::u16string(utf8.begin(), utf8.end());

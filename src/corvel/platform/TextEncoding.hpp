@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,15 @@ std::u16string decodeWtf8(std::string_view bytes);
 // Whether the bytes are exactly what encodeWtf8 gives for some sequence; every valid UTF-8
 // text is.
 bool isWellFormedWtf8(std::string_view bytes);
+
+// How much of a name from content or stored data a message shows.
+constexpr std::size_t kShownTextLimit = 120;
+
+// Text from content or stored data as a message shows it: valid UTF-8 whatever the bytes, each
+// byte of an ill-formed sequence and each control character written as \xNN, and text beyond
+// `limit` bytes cut off with "...".
+std::string shownText(std::string_view text, std::size_t limit = kShownTextLimit);
+// The text as valid UTF-8: each byte of an ill-formed sequence written as \xNN, the rest kept.
+std::string validUtf8(std::string_view text);
 
 }  // namespace corvel
