@@ -98,6 +98,12 @@ std::string answer(const std::string& arrow, const EventScript::eventText& text,
     return selected ? ">> " + label + " <<" : "   " + label;
 }
 
+// A line while changes do not reach the disk (the store keeps them and retries meanwhile).
+std::string storeStatusLine(const PrefsStore& store) {
+    const StoreStatus status = store.status();
+    return status.saving ? "" : "  progress is not being saved: " + status.reason + '\n';
+}
+
 }  // namespace
 
 TerminalGame::TerminalGame(const GameFolder& game, SessionOptions options) : game_(game) {
@@ -118,6 +124,10 @@ void TerminalGame::press(TerminalKey key) {
 void TerminalGame::frame(float dt) {
     session_->world().frame(dt);
     watchGameOver();
+}
+
+std::string TerminalGame::quit() {
+    return session_->quit();
 }
 
 void TerminalGame::run(float seconds) {
@@ -231,7 +241,7 @@ std::string TerminalGame::screen() const {
     std::string out = game_.info().name + "  -  reign " + std::to_string(reign_);
     if (const GameStateManager* manager = GameStateManager::instance)
         out += ", answers " + std::to_string(manager->swipeCounter);
-    out += '\n' + rule + '\n' + valueLines() + rule + '\n' + cardLines() + rule + '\n';
+    out += '\n' + storeStatusLine(session_->world().store()) + rule + '\n' + valueLines() + rule + '\n' + cardLines() + rule + '\n';
     if (const std::string story = storyLines(); !story.empty()) out += story + rule + '\n';
     if (endedWithAnswer_ > 0)
         out += "  The last reign ended with answer " + std::to_string(endedWithAnswer_) + ".\n";

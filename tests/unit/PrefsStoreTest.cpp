@@ -274,7 +274,9 @@ TEST_F(PrefsStoreFileTest, ChangesOfAFailedCommitGoWithTheNextOne) {
     EXPECT_NE(log.back().text.find(file().string()), std::string::npos) << log.back().text;
     store->SetInt("after", 4);
     store->flush();
-    EXPECT_EQ(log.size(), logged + 1);
+    ASSERT_EQ(log.size(), logged + 2) << "one report when saving resumes";
+    EXPECT_EQ(log.back().level, LogLevel::Info);
+    EXPECT_NE(log.back().text.find("saving again"), std::string::npos) << log.back().text;
     reopen(store);
     EXPECT_EQ(sorted(*store), (Entries{{"before", 1}, {"during", 3}, {"after", 4}}));
 }
@@ -419,8 +421,8 @@ TEST(PrefsStoreMemoryTest, KeepsEntriesForItsOwnLifetimeOnly) {
 // Records what the store hands on, and when.
 class RecordingBackend final : public StoreBackend {
 public:
-    RecordingBackend(std::vector<std::string>& calls, std::vector<std::string> errors)
-        : calls_(calls), errors_(std::move(errors)) {}
+    RecordingBackend(std::vector<std::string>& calls, std::vector<LogLine> reports)
+        : calls_(calls), reports_(std::move(reports)) {}
 
     std::vector<std::pair<std::string, PrefValue>> loadAll() override {
         calls_.push_back("loadAll");
@@ -430,18 +432,22 @@ public:
     void remove(const std::string& key) override { calls_.push_back("remove " + key); }
     void removeAll() override { calls_.push_back("removeAll"); }
     void endFrame() override { calls_.push_back("endFrame"); }
-    void flush() override { calls_.push_back("flush"); }
-    std::vector<std::string> takeErrors() override { return std::exchange(errors_, {}); }
+    bool flush(std::chrono::milliseconds patience) override {
+        calls_.push_back("flush " + std::to_string(patience.count()));
+        return true;
+    }
+    StoreStatus status() const override { return {}; }
+    std::vector<LogLine> takeReports() override { return std::exchange(reports_, {}); }
 
 private:
     std::vector<std::string>& calls_;
-    std::vector<std::string> errors_;
+    std::vector<LogLine> reports_;
 };
 
 TEST(PrefsStoreBackendTest, HandsEveryChangeOnAtOnce) {
     std::vector<std::string> calls;
     {
-        PrefsStore store(std::make_unique<RecordingBackend>(calls, std::vector<std::string>{}));
+        PrefsStore store(std::make_unique<RecordingBackend>(calls, std::vector<LogLine>{}));
         EXPECT_EQ(store.GetInt("stored"), 1);
         store.SetInt("i", 1);
         store.SetFloat("f", 1);
@@ -455,7 +461,7 @@ TEST(PrefsStoreBackendTest, HandsEveryChangeOnAtOnce) {
         EXPECT_EQ(calls, (std::vector<std::string>{"remove stored", "removeAll", "endFrame"}));
         calls.clear();
     }
-    EXPECT_EQ(calls, std::vector<std::string>{"flush"});
+    EXPECT_EQ(calls, std::vector<std::string>{"flush 0"});
 }
 
 TEST(PrefsStoreBackendTest, ReportsWriteFailuresToTheLog) {
@@ -463,11 +469,11 @@ TEST(PrefsStoreBackendTest, ReportsWriteFailuresToTheLog) {
     const std::size_t before = log.size();
     std::vector<std::string> calls;
     PrefsStore store(std::make_unique<RecordingBackend>(
-        calls, std::vector<std::string>{"disk full", "still full"}));
+        calls, std::vector<LogLine>{{LogLevel::Error, "disk full"}, {LogLevel::Info, "saving"}}));
     store.endFrame();
     ASSERT_EQ(log.size(), before + 2);
     EXPECT_EQ(log[before], (LogLine{LogLevel::Error, "disk full"}));
-    EXPECT_EQ(log[before + 1], (LogLine{LogLevel::Error, "still full"}));
+    EXPECT_EQ(log[before + 1], (LogLine{LogLevel::Info, "saving"}));
     store.endFrame();
     EXPECT_EQ(log.size(), before + 2);
 }
