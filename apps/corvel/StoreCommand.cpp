@@ -83,8 +83,8 @@ int wipe(const StoreArgs& args) {
     const std::size_t count = store->entries().size();
     store->DeleteAll();
     if (!store->flush(kQuitPatience)) {
-        printFailure("store \"" + args.store + "\": the wipe could not be saved: " +
-                     store->status().reason);
+        printFailure("store \"" + args.store +
+                     "\": the wipe could not be saved: " + store->status().reason);
         return kExitFailure;
     }
     std::cout << "wiped " << count << " entries from " << args.store << '\n';

@@ -221,7 +221,7 @@ private:
             case SQLITE_READONLY:
             case SQLITE_CANTOPEN:
                 // The system's reason is meaningful only after a failed system call.
-                switch (sqlite3_system_errno(c_->db.get())) {
+                switch (lastSystemError()) {
                     case ENOSPC:
                     case EDQUOT:
                         return "the disk is full";
@@ -237,10 +237,29 @@ private:
         return dbError();
     }
 
+    // The errno of the last failed system call on the file or its log. SQLite's own
+    // sqlite3_system_errno reads errno later, after other calls may have changed it.
+    int lastSystemError() const {
+        sqlite3* db = c_->db.get();
+        int err = 0;
+        sqlite3_file* log = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK &&
+            log && log->pMethods &&
+            log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK &&
+            err != 0) {
+            return err;
+        }
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK &&
+            err != 0) {
+            return err;
+        }
+        return sqlite3_system_errno(db);
+    }
+
     Stmt prepare(const char* sql) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(c_->db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt,
-                               nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(c_->db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+            SQLITE_OK) {
             failOpen(dbError());
         }
         return Stmt(stmt);
@@ -429,19 +448,19 @@ private:
         return step(stmt);
     }
 
-    // One transaction: the file holds either all of the batch or none of it. SQLITE_OK, or
-    // the code of the first failure.
-    int commit(const Batch& batch) {
+    // One transaction: the file holds either all of the batch or none of it. Empty, or why
+    // it failed (taken before the rollback, which clears the reason).
+    std::optional<std::string> commit(const Batch& batch) {
         int rc = step(c_->begin.get());
         if (rc == SQLITE_OK && batch.clearAll) rc = step(c_->removeAll.get());
         for (auto it = batch.ops.begin(); rc == SQLITE_OK && it != batch.ops.end(); ++it) {
             rc = apply(it->first, it->second);
         }
         if (rc == SQLITE_OK) rc = step(c_->commit.get());
-        if (rc != SQLITE_OK && sqlite3_get_autocommit(c_->db.get()) == 0) {
-            step(c_->rollback.get());
-        }
-        return rc;
+        if (rc == SQLITE_OK) return std::nullopt;
+        std::string trouble = writeTrouble(rc);
+        if (sqlite3_get_autocommit(c_->db.get()) == 0) step(c_->rollback.get());
+        return trouble;
     }
 
     // Frames are merged as they come; a failed commit keeps them all in pending_ and is tried
@@ -469,13 +488,12 @@ private:
                 continue;
             }
             const std::uint64_t attempted = taken_;
-            const int rc = commit(pending_);
-            const std::string trouble = rc == SQLITE_OK ? std::string() : writeTrouble(rc);
-            if (rc == SQLITE_OK) pending_ = Batch{};
+            const std::optional<std::string> trouble = commit(pending_);
+            if (!trouble) pending_ = Batch{};
 
             lock.lock();
             tried_ = attempted;
-            settle(rc == SQLITE_OK, trouble);
+            settle(trouble);
             done_.notify_all();
             if (walPages_ >= kCheckpointPages) {
                 lock.unlock();
@@ -486,9 +504,9 @@ private:
     }
 
     // The outcome of a commit; reported once when saving stops, and once when it resumes.
-    void settle(bool saved, const std::string& trouble) {
+    void settle(const std::optional<std::string>& trouble) {
         const std::string store = "store \"" + name_ + "\": ";
-        if (saved) {
+        if (!trouble) {
             durable_ = tried_;
             if (failing_) {
                 reports_.push_back(
@@ -500,10 +518,10 @@ private:
         }
         if (!failing_) {
             reports_.push_back(
-                {LogLevel::Error, store + "cannot save changes (kept for retry): " + trouble});
+                {LogLevel::Error, store + "cannot save changes (kept for retry): " + *trouble});
         }
         failing_ = true;
-        status_ = StoreStatus{false, trouble};
+        status_ = StoreStatus{false, *trouble};
         retryAt_ = Clock::now() + (waiting_ > 0 ? kUrgentRetryInterval : kRetryInterval);
     }
 
