@@ -49,9 +49,10 @@ struct Connection {
     Stmt upsert, remove, removeAll, begin, commit, rollback;
 };
 
-// Closes connections off the frame thread: closing the last connection to a file folds the
-// write-ahead log into the file (a checkpoint), which takes milliseconds. The process waits
-// for the closes in progress when it exits, so a quitting app leaves only the store file.
+// Closes connections off the frame thread: folding the write-ahead log into the file (a
+// checkpoint) takes milliseconds. The close itself does not checkpoint: that would lock the
+// file exclusively, and a relaunch opening it meanwhile would find it locked. The process
+// waits for the closes in progress when it exits, so a quitting app leaves the log empty.
 class Closer {
 public:
     static void close(std::unique_ptr<Connection> connection) {
@@ -86,9 +87,16 @@ private:
             if (queue_.empty()) return;
             auto closing = std::exchange(queue_, {});
             lock.unlock();
-            closing.clear();
+            for (std::unique_ptr<Connection>& connection : closing) retire(std::move(connection));
             lock.lock();
         }
+    }
+
+    static void retire(std::unique_ptr<Connection> connection) {
+        sqlite3* db = connection->db.get();
+        // Fails harmlessly while another connection writes; the log is folded in later.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
 
     std::mutex mutex_;
