@@ -241,14 +241,14 @@ std::string TerminalGame::screen() const {
     std::string out = game_.info().name + "  -  reign " + std::to_string(reign_);
     if (const GameStateManager* manager = GameStateManager::instance)
         out += ", answers " + std::to_string(manager->swipeCounter);
-    out += '\n' + storeStatusLine(session_->world().store()) + rule + '\n' + valueLines() + rule +
-           '\n' + cardLines() + rule + '\n';
+    out += '\n' + rule + '\n' + valueLines() + rule + '\n' + cardLines() + rule + '\n';
     if (const std::string story = storyLines(); !story.empty()) out += story + rule + '\n';
     if (endedWithAnswer_ > 0)
         out += "  The last reign ended with answer " + std::to_string(endedWithAnswer_) + ".\n";
     out += selectedDirection() == SwipeDirections::none
                ? "  Arrow keys choose an answer; q quits.\n"
                : "  The same arrow again answers; another one chooses it; Space cancels.\n";
+    out += storeStatusLine(session_->world().store());
     for (const std::string& line : log_) out += "  " + line + '\n';
     return out;
 }
