@@ -128,6 +128,9 @@ TEST_F(PlayCommand, QuittingKeepsTheGameForTheNextLaunch) {
     // the count of answers starts again with the launch.
     EXPECT_TRUE(has(after[0], "reign 1, answers 0"));
     EXPECT_EQ(fromValues(after[0]), fromValues(before[2]));
+    // The log was folded into the file before the game ended: the file alone holds it all.
+    const fs::path log = store + "-wal";
+    EXPECT_TRUE(!fs::exists(log) || fs::file_size(log) == 0);
 }
 
 TEST_F(PlayCommand, TheStoryStateOfTheAnswersIsShown) {
@@ -258,6 +261,20 @@ TEST_F(PlayAgainstTroubledStore, WhenTheLockIsReleasedDuringPlayEveryChangeReach
     const std::vector<std::string> after = screens(again.out);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(fromValues(after[0]), fromValues(last));
+}
+
+TEST_F(PlayAgainstTroubledStore, ARunOnALockedStoreSaysTheChangesAreLost) {
+    ASSERT_EQ(play("q", store().string()).status, 0);
+    WriteLock lock(store());
+    const Result r = corvel("run " + kDemo + " --frames 30 --store " + store().string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.out, "error: store \"" + store().string() +
+                               "\": cannot save changes (kept for retry): it is locked by another "
+                               "process\n"))
+        << r.out;
+    EXPECT_EQ(r.err, "error: store \"" + store().string() +
+                         "\": changes of this session could not be saved and are lost: it is "
+                         "locked by another process\n");
 }
 
 // A mount namespace of the test's own, so no privileges are needed and nothing outside sees the
