@@ -314,8 +314,8 @@ TEST_F(PlayAgainstTroubledStore, AReadOnlyFileSystemIsReportedAsSuch) {
         const fs::path file = small / name;
         const Result r = shell("unshare -r -m sh -c 'mount -t tmpfs tmpfs " + small.string() +
                                " && " + playCommand(small / "prefs.sqlite") +
-                               " </dev/null >/dev/null && mount -o remount,ro " + small.string() +
-                               " && exec " + playCommand(file) + " </dev/null'");
+                               " </dev/null >/dev/null && mount -o remount,bind,ro " +
+                               small.string() + " && exec " + playCommand(file) + " </dev/null'");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(err(), "error: cannot open store \"" + file.string() +
                              "\": the file system is read-only\n");
