@@ -3,7 +3,8 @@
 // of a 200-entry state (32-hex-digit keys, short scrambled values).
 //
 // Counters are per frame, in microseconds: frame_* is the time the frame thread spends,
-// commit_* (the store only) the time from endFrame() until the frame is on disk.
+// commit_* (the store only) the time from endFrame() until the frame is on disk. BM_StoreClose
+// measures what closing a store costs the frame thread, its last frame included.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <stdexcept>
@@ -135,6 +137,27 @@ BENCHMARK(BM_StoreFrameWriterBusy)
     ->UseManualTime()
     ->Iterations(20000)
     ->Unit(benchmark::kMicrosecond);
+
+// A store opened, played for a while (a log of some hundred pages), and closed: the frame
+// thread's time from the last frame until the store is gone.
+void BM_StoreClose(benchmark::State& state) {
+    const Workload& w = workload();
+    Percentiles closeTimes(state.max_iterations);
+    for (auto _ : state) {
+        TempDir dir;
+        auto store = std::make_unique<PrefsStore>(openSqliteBackend(dir.path() / "prefs.db"));
+        for (std::size_t frame = 0; frame < 300; ++frame) writeFrame(*store, w, frame);
+        store->flush();
+        writeFrame(*store, w, 300);
+        const auto start = Clock::now();
+        store.reset();
+        const auto closed = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(closed - start).count());
+        closeTimes.add(micros(closed - start));
+    }
+    closeTimes.report(state, "close");
+}
+BENCHMARK(BM_StoreClose)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 // One autocommit upsert per entry on the frame thread, into the same table as the store's.
 class AutocommitFile {

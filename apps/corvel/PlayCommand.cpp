@@ -99,18 +99,19 @@ void playInteractive(TerminalGame& game) {
 }
 
 // Keys from a pipe or a file: every key is played out and the screen that follows printed,
-// so a session can be scripted and compared.
+// so a session can be scripted and compared. Each screen is flushed, so a program that sends
+// the keys can read it before it sends the next.
 void playScripted(TerminalGame& game) {
     constexpr float kAfterKey = 0.5f;
     TerminalKeyDecoder decoder;
     game.settle(kAfterKey);
-    std::cout << game.screen();
+    std::cout << game.screen() << std::flush;
     while (const std::optional<std::string> input = readInput(-1)) {
         for (TerminalKey key : decoder.feed(*input)) {
             if (key == TerminalKey::Quit) return;
             game.press(key);
             game.settle(kAfterKey);
-            std::cout << '\n' << game.screen();
+            std::cout << '\n' << game.screen() << std::flush;
         }
     }
 }
@@ -128,17 +129,23 @@ int play(const PlayArgs& args, const CLI::App& cmd) {
     options.dt = 1.0f / 60;
     options.seed = cmd.count("--seed") ? args.seed : std::random_device{}();
     const bool interactive = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    std::string lost;
     try {
         TerminalGame game(*folder, options);
         if (interactive)
             playInteractive(game);
         else
             playScripted(game);
+        lost = game.quit();
     } catch (const StoreError& e) {
         printFailure(e.what());
         return kExitFailure;
     }
     std::cout << std::flush;
+    if (!lost.empty()) {
+        printFailure(lost);
+        return kExitFailure;
+    }
     return kExitOk;
 }
 

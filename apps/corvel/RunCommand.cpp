@@ -52,7 +52,10 @@ int run(const RunArgs& args, const CLI::App& cmd) {
         runScript(*session, script);
         const int frames = args.frames >= 0 ? args.frames : (args.script.empty() ? 300 : 0);
         session->frames(frames);
-        session.reset();
+        if (const std::string lost = session->quit(); !lost.empty()) {
+            printFailure(lost);
+            return kExitFailure;
+        }
     } catch (const StoreError& e) {
         printFailure(e.what());
         return kExitFailure;

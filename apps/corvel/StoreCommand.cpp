@@ -82,7 +82,11 @@ int wipe(const StoreArgs& args) {
     const auto store = openExisting(args.store);
     const std::size_t count = store->entries().size();
     store->DeleteAll();
-    store->flush();
+    if (!store->flush(kQuitPatience)) {
+        printFailure("store \"" + args.store +
+                     "\": the wipe could not be saved: " + store->status().reason);
+        return kExitFailure;
+    }
     std::cout << "wiped " << count << " entries from " << args.store << '\n';
     return kExitOk;
 }

@@ -98,6 +98,12 @@ std::string answer(const std::string& arrow, const EventScript::eventText& text,
     return selected ? ">> " + label + " <<" : "   " + label;
 }
 
+// A line while changes do not reach the disk (the store keeps them and retries meanwhile).
+std::string storeStatusLine(const PrefsStore& store) {
+    const StoreStatus status = store.status();
+    return status.saving ? "" : "  progress is not being saved: " + status.reason + '\n';
+}
+
 }  // namespace
 
 TerminalGame::TerminalGame(const GameFolder& game, SessionOptions options) : game_(game) {
@@ -118,6 +124,10 @@ void TerminalGame::press(TerminalKey key) {
 void TerminalGame::frame(float dt) {
     session_->world().frame(dt);
     watchGameOver();
+}
+
+std::string TerminalGame::quit() {
+    return session_->quit();
 }
 
 void TerminalGame::run(float seconds) {
@@ -238,6 +248,7 @@ std::string TerminalGame::screen() const {
     out += selectedDirection() == SwipeDirections::none
                ? "  Arrow keys choose an answer; q quits.\n"
                : "  The same arrow again answers; another one chooses it; Space cancels.\n";
+    out += storeStatusLine(session_->world().store());
     for (const std::string& line : log_) out += "  " + line + '\n';
     return out;
 }

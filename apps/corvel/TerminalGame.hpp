@@ -28,6 +28,8 @@ public:
     void settle(float minimum);
     void frame(float dt);
     std::string screen() const;
+    // Ends the game (GameSession::quit); the game cannot go on afterwards.
+    std::string quit();
 
 private:
     void watchGameOver();

@@ -1,7 +1,7 @@
 #pragma once
 
-// A child program of a crash test: started with a channel to it, killed and reaped on
-// destruction whatever the test did.
+// A child program of a crash or session test: started with a channel to it, killed and reaped
+// on destruction whatever the test did.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -72,6 +74,41 @@ public:
         return ::testing::AssertionFailure() << name_ << " did not start: " << reap();
     }
 
+    // Reads what the child prints until `done` holds for all of it, or the child ends, or
+    // `timeoutMs` pass; the output so far stays in output().
+    bool readUntil(const std::function<bool(const std::string&)>& done, int timeoutMs) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done(output_)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd fd{channel_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) != 1)
+                return false;
+            char buffer[4096];
+            const ssize_t n = read(channel_, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            output_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    const std::string& output() const { return output_; }
+
+    // Waits up to `timeoutMs` for the child to end by itself: "exit status N", or how it
+    // ended; a child still running then is killed.
+    std::string waitForExit(int timeoutMs) {
+        for (int waited = 0; waited < timeoutMs; waited += 10) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return describe(status);
+            }
+            usleep(10000);
+        }
+        ::kill(pid_, SIGKILL);
+        return "still running after " + std::to_string(timeoutMs) + " ms: " + reap();
+    }
+
     // SIGKILL, and whether the child was still running until then.
     ::testing::AssertionResult kill() {
         ::kill(pid_, SIGKILL);
@@ -85,6 +122,10 @@ private:
         int status = 0;
         const pid_t pid = std::exchange(pid_, -1);
         if (waitpid(pid, &status, 0) != pid) return "waitpid failed";
+        return describe(status);
+    }
+
+    static std::string describe(int status) {
         if (WIFSIGNALED(status)) {
             return WTERMSIG(status) == SIGKILL ? "killed"
                                                : "signal " + std::to_string(WTERMSIG(status));
@@ -95,6 +136,7 @@ private:
     std::string name_;
     pid_t pid_ = -1;
     int channel_ = -1;
+    std::string output_;
 };
 
 }  // namespace corvel::testsupport

@@ -42,9 +42,12 @@ protected:
 
     // The arguments go through the shell: tests pass only paths they made themselves.
     Result corvel(const std::string& args) const {
-        const std::string command = std::string(CORVEL_BINARY) + " " + args + " >" +
-                                    (dir_ / "out").string() + " 2>" + (dir_ / "err").string();
-        const int raw = std::system(command.c_str());
+        return shell(std::string(CORVEL_BINARY) + " " + args);
+    }
+    Result shell(const std::string& command) const {
+        const std::string redirected =
+            command + " >" + (dir_ / "out").string() + " 2>" + (dir_ / "err").string();
+        const int raw = std::system(redirected.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir_ / "out"), slurp(dir_ / "err")};
     }
 

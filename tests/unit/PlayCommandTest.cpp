@@ -1,15 +1,25 @@
 // The terminal game with keys from a file, as a player's session is scripted: every key is
-// played out and the screen after it printed.
+// played out and the screen after it printed. Also the game against a store that cannot be
+// written: a held lock, a full disk, a read-only file system.
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ChildProcess.hpp"
 #include "CorvelProcess.hpp"
 
 namespace {
 
 using corvel::process::Result;
+using corvel::testsupport::ChildProcess;
+namespace fs = std::filesystem;
 
 const std::string kDemo = std::string(CORVEL_TEST_DIR) + "/../games/demo";
 const std::string kLeft = "\x1b[D";
@@ -43,6 +53,11 @@ std::string cardOf(const std::string& screen) {
     const std::size_t second = screen.find(rule, screen.find(rule) + 1);
     const std::size_t third = screen.find(rule, second + 1);
     return screen.substr(second, third - second);
+}
+
+// The values, the card and the story state: what a relaunch must show again.
+std::string fromValues(const std::string& screen) {
+    return screen.substr(screen.find('\n'), screen.find("Arrow keys") - screen.find('\n'));
 }
 
 class PlayCommand : public corvel::process::CorvelProcessTest {
@@ -112,10 +127,10 @@ TEST_F(PlayCommand, QuittingKeepsTheGameForTheNextLaunch) {
     // The same card and the same amounts; the preview of the chosen answer is not kept, and
     // the count of answers starts again with the launch.
     EXPECT_TRUE(has(after[0], "reign 1, answers 0"));
-    const auto fromValues = [](const std::string& screen) {
-        return screen.substr(screen.find('\n'), screen.find("Arrow keys") - screen.find('\n'));
-    };
     EXPECT_EQ(fromValues(after[0]), fromValues(before[2]));
+    // The log was folded into the file before the game ended: the file alone holds it all.
+    const fs::path log = store + "-wal";
+    EXPECT_TRUE(!fs::exists(log) || fs::file_size(log) == 0);
 }
 
 TEST_F(PlayCommand, TheStoryStateOfTheAnswersIsShown) {
@@ -137,6 +152,200 @@ TEST_F(PlayCommand, AFolderThatIsNoGameFailsWithUsage) {
     const Result r = corvel("play " + dir_.string());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("error: "), std::string::npos);
+}
+
+// ---- a store that cannot be written ----
+
+const std::string kNotSaving = "  progress is not being saved: ";
+
+// Another program's connection holding the store's write lock until released.
+class WriteLock {
+public:
+    explicit WriteLock(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() { release(); }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    void release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class PlayAgainstTroubledStore : public PlayCommand {
+protected:
+    fs::path store() const { return dir_ / "prefs.sqlite"; }
+
+    // The command line of `corvel play` on that store, standard error to a file.
+    std::string playCommand(const fs::path& storeFile) const {
+        return std::string(CORVEL_BINARY) + " play " + kDemo + " --seed 3 --store " +
+               storeFile.string() + " 2>" + (dir_ / "err").string();
+    }
+    // The command, reading keys as they are sent.
+    static ChildProcess start(const std::string& command) {
+        return ChildProcess({"/bin/sh", "-c", "exec " + command}, true);
+    }
+
+    // Left arrows one by one (every second one answers), each followed by its screen, until
+    // a screen holds `wanted`; that screen, or all the game printed after `timeoutMs`.
+    static std::string pressUntil(ChildProcess& game,
+                                  const std::function<bool(const std::string&)>& wanted,
+                                  int timeoutMs) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::size_t seen = screens(game.output()).size();
+            if (seen > 0 && !game.send(kLeft)) break;
+            if (!game.readUntil(
+                    [seen](const std::string& out) { return screens(out).size() > seen; }, 10000))
+                break;
+            // A screen is written at once; what is still on its way comes within moments.
+            game.readUntil([](const std::string&) { return false; }, 150);
+            if (const std::string last = screens(game.output()).back(); wanted(last)) return last;
+        }
+        return game.output();
+    }
+
+    std::string err() const { return corvel::process::slurp(dir_ / "err"); }
+};
+
+bool notSaving(const std::string& screen) {
+    return has(screen, kNotSaving);
+}
+
+TEST_F(PlayAgainstTroubledStore, AHeldLockIsShownAndQuittingSaysTheChangesAreLost) {
+    ASSERT_EQ(play("q", store().string()).status, 0);
+    WriteLock lock(store());
+    ChildProcess game = start(playCommand(store()));
+
+    const std::string screen = pressUntil(game, notSaving, 20000);
+    EXPECT_TRUE(has(screen, kNotSaving + "it is locked by another process\n")) << screen;
+    ASSERT_TRUE(game.send("q"));
+    EXPECT_EQ(game.waitForExit(30000), "exit status 1");
+    EXPECT_EQ(err(), "error: store \"" + store().string() +
+                         "\": changes of this session could not be saved and are lost: it is "
+                         "locked by another process\n");
+}
+
+TEST_F(PlayAgainstTroubledStore, WhenTheLockIsReleasedDuringPlayEveryChangeReachesTheFile) {
+    ASSERT_EQ(play("q", store().string()).status, 0);
+    WriteLock lock(store());
+    ChildProcess game = start(playCommand(store()));
+    ASSERT_TRUE(notSaving(pressUntil(game, notSaving, 20000))) << game.output();
+
+    lock.release();
+    // Saving again, then an answer on show rather than a preview, which is not kept.
+    bool resumed = false;
+    const std::string last = pressUntil(
+        game,
+        [&resumed](const std::string& s) {
+            resumed = resumed || has(s, "saving again");
+            return resumed && !notSaving(s) && !has(s, ">> ");
+        },
+        20000);
+    ASSERT_TRUE(resumed) << last;
+    ASSERT_TRUE(game.send("q"));
+    EXPECT_EQ(game.waitForExit(30000), "exit status 0");
+    EXPECT_EQ(err(), "");
+
+    const Result again = play("", store().string());
+    ASSERT_EQ(again.status, 0) << again.err;
+    const std::vector<std::string> after = screens(again.out);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(fromValues(after[0]), fromValues(last));
+}
+
+TEST_F(PlayAgainstTroubledStore, ARunOnALockedStoreSaysTheChangesAreLost) {
+    ASSERT_EQ(play("q", store().string()).status, 0);
+    WriteLock lock(store());
+    const Result r = corvel("run " + kDemo + " --frames 30 --store " + store().string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.out, "error: store \"" + store().string() +
+                               "\": cannot save changes (kept for retry): it is locked by another "
+                               "process\n"))
+        << r.out;
+    EXPECT_EQ(r.err, "error: store \"" + store().string() +
+                         "\": changes of this session could not be saved and are lost: it is "
+                         "locked by another process\n");
+}
+
+// A mount namespace of the test's own, so no privileges are needed and nothing outside sees the
+// small file system; false when the system allows no user namespaces.
+bool canMountPrivately(const fs::path& folder) {
+    const std::string probe =
+        "unshare -r -m sh -c 'mount -t tmpfs tmpfs " + folder.string() + "' >/dev/null 2>&1";
+    return std::system(probe.c_str()) == 0;
+}
+
+TEST_F(PlayAgainstTroubledStore, AFullDiskIsShownAndQuittingSaysTheChangesAreLost) {
+    const fs::path small = dir_ / "small";
+    fs::create_directory(small);
+    if (!canMountPrivately(small)) GTEST_SKIP() << "no user namespaces to mount a small disk in";
+    // Room for a new store and a few answers.
+    const fs::path file = small / "prefs.sqlite";
+    ChildProcess game = start("unshare -r -m sh -c 'mount -t tmpfs -o size=96k tmpfs " +
+                              small.string() + " && exec " + playCommand(file) + "'");
+
+    const std::string screen = pressUntil(game, notSaving, 30000);
+    EXPECT_TRUE(has(screen, kNotSaving + "the disk is full\n")) << screen;
+    ASSERT_TRUE(game.send("q"));
+    EXPECT_EQ(game.waitForExit(30000), "exit status 1");
+    EXPECT_EQ(err(), "error: store \"" + file.string() +
+                         "\": changes of this session could not be saved and are lost: the disk "
+                         "is full\n");
+}
+
+// Refused at once, with the reason: SQLite would open such a file read-only and then fail on
+// its log files ("No such file or directory").
+TEST_F(PlayAgainstTroubledStore, AReadOnlyFileSystemIsReportedAsSuch) {
+    const fs::path small = dir_ / "small";
+    fs::create_directory(small);
+    if (!canMountPrivately(small)) GTEST_SKIP() << "no user namespaces to mount a file system in";
+    for (const char* name : {"prefs.sqlite", "new.sqlite"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = small / name;
+        const Result r = shell("unshare -r -m sh -c 'mount -t tmpfs tmpfs " + small.string() +
+                               " && " + playCommand(small / "prefs.sqlite") +
+                               " </dev/null >/dev/null && mount -o remount,bind,ro " +
+                               small.string() + " && exec " + playCommand(file) + " </dev/null'");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(err(), "error: cannot open store \"" + file.string() +
+                             "\": the file system is read-only\n");
+    }
+}
+
+// Root may write any file; as another user in a namespace of its own, it may not.
+TEST_F(PlayAgainstTroubledStore, AReadOnlyFileOrFolderIsReportedAsSuch) {
+    if (!canMountPrivately(dir_)) GTEST_SKIP() << "no user namespaces to drop privileges in";
+    ASSERT_EQ(play("q", store().string()).status, 0);
+    struct Case {
+        const char* name;
+        fs::perms file, folder;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"read-only file", fs::perms(0444), fs::perms(0755), "the file is read-only"},
+        {"read-only folder", fs::perms(0644), fs::perms(0555),
+         "the folder \"" + dir_.string() + "\" cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(store(), c.file);
+        fs::permissions(dir_, c.folder);
+        const Result r = shell("unshare --map-user=12345 " + playCommand(store()) + " </dev/null");
+        fs::permissions(dir_, fs::perms(0755));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(err(),
+                  "error: cannot open store \"" + store().string() + "\": " + c.reason + "\n");
+    }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -50,6 +54,93 @@ void runSql(const fs::path& file, const std::string& sql) {
     sqlite3_free(error);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// Every entry of the file, read through a connection of its own.
+Entries fileEntries(const fs::path& file) {
+    Entries entries;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                            static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+            switch (sqlite3_column_type(stmt, 1)) {
+                case SQLITE_INTEGER:
+                    entries.emplace(key, static_cast<std::int32_t>(sqlite3_column_int64(stmt, 1)));
+                    break;
+                case SQLITE_FLOAT:
+                    entries.emplace(key, static_cast<float>(sqlite3_column_double(stmt, 1)));
+                    break;
+                default:
+                    entries.emplace(
+                        key, std::string(static_cast<const char*>(sqlite3_column_blob(stmt, 1)),
+                                         static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1))));
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return entries;
+}
+
+// Another program's connection holding the write lock until released.
+class WriteLock {
+public:
+    explicit WriteLock(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() { release(); }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    void release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// A size the files of this process may not grow beyond, as on a full disk: writes past it
+// fail (and raise no signal) until lifted.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() { lift(); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    void lift() {
+        if (lifted_) return;
+        lifted_ = true;
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+    bool lifted_ = false;
+};
+
+// The store's status once it is `saving` (or not), or as it is after ten seconds.
+StoreStatus waitForSaving(const PrefsStore& store, bool saving) {
+    for (int i = 0; i < 1000 && store.status().saving != saving; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return store.status();
 }
 
 class PrefsStoreFileTest : public ::testing::Test {
@@ -274,9 +365,78 @@ TEST_F(PrefsStoreFileTest, ChangesOfAFailedCommitGoWithTheNextOne) {
     EXPECT_NE(log.back().text.find(file().string()), std::string::npos) << log.back().text;
     store->SetInt("after", 4);
     store->flush();
-    EXPECT_EQ(log.size(), logged + 1);
+    ASSERT_EQ(log.size(), logged + 2) << "one report when saving resumes";
+    EXPECT_EQ(log.back().level, LogLevel::Info);
+    EXPECT_NE(log.back().text.find("saving again"), std::string::npos) << log.back().text;
     reopen(store);
     EXPECT_EQ(sorted(*store), (Entries{{"before", 1}, {"during", 3}, {"after", 4}}));
+}
+
+// The writer keeps what the file refuses and retries on its own, without new frames or a
+// flush: once the lock is gone, the file holds every change.
+TEST_F(PrefsStoreFileTest, WhileTheWriteLockIsHeldTheStoreSaysSoAndSavesEverythingOnceReleased) {
+    auto store = open();
+    store->SetInt("before", 1);
+    store->SetInt("deleted", 1);
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(store->status(), StoreStatus{});
+
+    WriteLock lock(file());
+    for (int frame = 0; frame < 30; ++frame) {
+        store->SetInt("frame", frame);
+        store->SetString("text " + std::to_string(frame % 4), std::to_string(frame));
+        store->endFrame();
+    }
+    store->DeleteKey("deleted");
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(store->status(), (StoreStatus{false, "it is locked by another process"}));
+    EXPECT_FALSE(store->flush(std::chrono::milliseconds(200))) << "retried, still locked";
+    store->SetFloat("last", 0.5f);
+    store->endFrame();
+    EXPECT_EQ(fileEntries(file()), (Entries{{"before", 1}, {"deleted", 1}}));
+
+    lock.release();
+    EXPECT_EQ(waitForSaving(*store, true), StoreStatus{});
+    EXPECT_EQ(fileEntries(file()), sorted(*store));
+    EXPECT_FALSE(store->HasKey("deleted"));
+}
+
+// Quitting waits a while for a lock to go away.
+TEST_F(PrefsStoreFileTest, AFlushWithPatienceSavesOnceTheLockIsReleased) {
+    auto store = open();
+    store->SetInt("a", 1);
+    ASSERT_TRUE(store->flush());
+    WriteLock lock(file());
+    store->SetInt("a", 2);
+    std::thread releaser([&lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        lock.release();
+    });
+    EXPECT_TRUE(store->flush(kQuitPatience));
+    releaser.join();
+    EXPECT_EQ(store->status(), StoreStatus{});
+    EXPECT_EQ(fileEntries(file()), (Entries{{"a", 2}}));
+}
+
+// A file that may not grow fails its writes like a full disk; the changes wait in memory.
+TEST_F(PrefsStoreFileTest, AFileThatCannotGrowStopsSavingUntilItCan) {
+    auto store = open();
+    store->SetInt("small", 1);
+    ASSERT_TRUE(store->flush());
+    const fs::path log = file().string() + "-wal";
+    FileSizeLimit limit(std::max(fs::file_size(file()), fs::file_size(log)));
+    store->SetString("big", std::string(256 * 1024, 'x'));
+    store->SetInt("small", 2);
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(store->status(), (StoreStatus{false, "the file has reached the size limit"}));
+    EXPECT_FALSE(store->flush(std::chrono::milliseconds(200)));
+    EXPECT_EQ(fileEntries(file()), (Entries{{"small", 1}}));
+
+    limit.lift();
+    EXPECT_TRUE(store->flush(kQuitPatience));
+    EXPECT_EQ(store->status(), StoreStatus{});
+    reopen(store);
+    EXPECT_EQ(sorted(*store), (Entries{{"big", std::string(256 * 1024, 'x')}, {"small", 2}}));
 }
 
 // Every getter on every kind of entry; a missing entry or one of another kind reads as the
@@ -419,8 +579,8 @@ TEST(PrefsStoreMemoryTest, KeepsEntriesForItsOwnLifetimeOnly) {
 // Records what the store hands on, and when.
 class RecordingBackend final : public StoreBackend {
 public:
-    RecordingBackend(std::vector<std::string>& calls, std::vector<std::string> errors)
-        : calls_(calls), errors_(std::move(errors)) {}
+    RecordingBackend(std::vector<std::string>& calls, std::vector<LogLine> reports)
+        : calls_(calls), reports_(std::move(reports)) {}
 
     std::vector<std::pair<std::string, PrefValue>> loadAll() override {
         calls_.push_back("loadAll");
@@ -430,18 +590,22 @@ public:
     void remove(const std::string& key) override { calls_.push_back("remove " + key); }
     void removeAll() override { calls_.push_back("removeAll"); }
     void endFrame() override { calls_.push_back("endFrame"); }
-    void flush() override { calls_.push_back("flush"); }
-    std::vector<std::string> takeErrors() override { return std::exchange(errors_, {}); }
+    bool flush(std::chrono::milliseconds patience) override {
+        calls_.push_back("flush " + std::to_string(patience.count()));
+        return true;
+    }
+    StoreStatus status() const override { return {}; }
+    std::vector<LogLine> takeReports() override { return std::exchange(reports_, {}); }
 
 private:
     std::vector<std::string>& calls_;
-    std::vector<std::string> errors_;
+    std::vector<LogLine> reports_;
 };
 
 TEST(PrefsStoreBackendTest, HandsEveryChangeOnAtOnce) {
     std::vector<std::string> calls;
     {
-        PrefsStore store(std::make_unique<RecordingBackend>(calls, std::vector<std::string>{}));
+        PrefsStore store(std::make_unique<RecordingBackend>(calls, std::vector<LogLine>{}));
         EXPECT_EQ(store.GetInt("stored"), 1);
         store.SetInt("i", 1);
         store.SetFloat("f", 1);
@@ -455,7 +619,7 @@ TEST(PrefsStoreBackendTest, HandsEveryChangeOnAtOnce) {
         EXPECT_EQ(calls, (std::vector<std::string>{"remove stored", "removeAll", "endFrame"}));
         calls.clear();
     }
-    EXPECT_EQ(calls, std::vector<std::string>{"flush"});
+    EXPECT_EQ(calls, std::vector<std::string>{"flush 0"});
 }
 
 TEST(PrefsStoreBackendTest, ReportsWriteFailuresToTheLog) {
@@ -463,11 +627,11 @@ TEST(PrefsStoreBackendTest, ReportsWriteFailuresToTheLog) {
     const std::size_t before = log.size();
     std::vector<std::string> calls;
     PrefsStore store(std::make_unique<RecordingBackend>(
-        calls, std::vector<std::string>{"disk full", "still full"}));
+        calls, std::vector<LogLine>{{LogLevel::Error, "disk full"}, {LogLevel::Info, "saving"}}));
     store.endFrame();
     ASSERT_EQ(log.size(), before + 2);
     EXPECT_EQ(log[before], (LogLine{LogLevel::Error, "disk full"}));
-    EXPECT_EQ(log[before + 1], (LogLine{LogLevel::Error, "still full"}));
+    EXPECT_EQ(log[before + 1], (LogLine{LogLevel::Info, "saving"}));
     store.endFrame();
     EXPECT_EQ(log.size(), before + 2);
 }

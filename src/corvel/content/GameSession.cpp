@@ -69,8 +69,20 @@ void GameSession::start() {
 }
 
 void GameSession::stop() {
+    if (!world_) return;
+    const std::shared_ptr<PrefsStore> store = world_->sharedStore();
     // Destroying the world destroys the scene (components save) and flushes the store.
     world_.reset();
+    // A relaunch reads the file again, so what did not reach it is gone for good.
+    if (const StoreStatus status = store->status(); !status.saving && lost_.empty()) {
+        lost_ = "store \"" + options_.store +
+                "\": changes of this session could not be saved and are lost: " + status.reason;
+    }
+}
+
+std::string GameSession::quit() {
+    stop();
+    return lost_;
 }
 
 void GameSession::frames(int count) {

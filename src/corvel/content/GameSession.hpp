@@ -44,6 +44,9 @@ public:
     void frames(int count);
     // Components save as the world goes; the store is reopened from its file.
     void restart();
+    // Ends the game as quitting the app does. Empty when every change of the session reached
+    // the store's file; otherwise what was lost, naming the file.
+    std::string quit();
     void print(const std::string& line) const;
     int contentErrors() const { return contentErrors_; }
 
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<World> world_;
     int launches_ = 0;
     int contentErrors_ = 0;
+    std::string lost_;  // the first launch whose changes did not all reach the file
 };
 
 }  // namespace corvel

@@ -11,8 +11,9 @@ public:
     void remove(const std::string&) override {}
     void removeAll() override {}
     void endFrame() override {}
-    void flush() override {}
-    std::vector<std::string> takeErrors() override { return {}; }
+    bool flush(std::chrono::milliseconds) override { return true; }
+    StoreStatus status() const override { return {}; }
+    std::vector<LogLine> takeReports() override { return {}; }
 };
 
 }  // namespace

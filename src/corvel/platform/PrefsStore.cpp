@@ -1,7 +1,5 @@
 #include "corvel/platform/PrefsStore.hpp"
 
-#include "corvel/platform/Log.hpp"
-
 namespace corvel {
 
 std::unique_ptr<StoreBackend> openBackend(const std::string& location) {
@@ -83,16 +81,17 @@ void PrefsStore::DeleteAll() {
 
 void PrefsStore::endFrame() {
     backend_->endFrame();
-    reportErrors();
+    report();
 }
 
-void PrefsStore::flush() {
-    backend_->flush();
-    reportErrors();
+bool PrefsStore::flush(std::chrono::milliseconds patience) {
+    const bool saved = backend_->flush(patience);
+    report();
+    return saved;
 }
 
-void PrefsStore::reportErrors() {
-    for (const auto& error : backend_->takeErrors()) logError(error);
+void PrefsStore::report() {
+    for (const LogLine& line : backend_->takeReports()) currentLog().write(line.level, line.text);
 }
 
 }  // namespace corvel

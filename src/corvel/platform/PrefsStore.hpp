@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -8,6 +9,8 @@
 #include <unordered_map>
 #include <variant>
 #include <vector>
+
+#include "corvel/platform/Log.hpp"
 
 namespace corvel {
 
@@ -20,7 +23,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where the entries go. Every call comes from the frame thread and must not wait on a disk.
+// Whether changes reach the disk. While they do not, they are kept in memory and retried, and
+// the game shows the reason to the player.
+struct StoreStatus {
+    bool saving = true;
+    std::string reason;  // why changes are not reaching the disk; empty while saving
+    bool operator==(const StoreStatus&) const = default;
+};
+
+// How long quitting keeps retrying changes the disk refuses before giving them up.
+constexpr std::chrono::seconds kQuitPatience{3};
+
+// Where the entries go. Every call comes from the frame thread and must not wait on a disk,
+// except flush.
 class StoreBackend {
 public:
     virtual ~StoreBackend() = default;
@@ -31,10 +46,13 @@ public:
     virtual void removeAll() = 0;
     // Closes the frame: everything handed on since the last call becomes durable together.
     virtual void endFrame() = 0;
-    // Ends the frame in progress and waits until everything handed on so far is durable.
-    virtual void flush() = 0;
-    // Write failures seen since the last call (they happen off the frame thread).
-    virtual std::vector<std::string> takeErrors() = 0;
+    // Ends the frame in progress and waits until everything handed on so far is durable, or
+    // until it has all been tried and `patience` has passed; true when it is all durable.
+    virtual bool flush(std::chrono::milliseconds patience) = 0;
+    // Callable from any thread.
+    virtual StoreStatus status() const = 0;
+    // Write failures and recoveries seen since the last call (they happen off the frame thread).
+    virtual std::vector<LogLine> takeReports() = 0;
 };
 
 // Throws StoreError naming the file; a file that is not a database is left untouched.
@@ -69,11 +87,15 @@ public:
 
     // Called by the world at the end of every frame; reports write failures to the log.
     void endFrame();
-    // Waits until every change so far is on disk; the destructor flushes too.
-    void flush();
+    // Waits until every change so far is on disk, retrying for up to `patience` while the disk
+    // refuses them; false when some are still unsaved (they stay kept for later retries). The
+    // destructor flushes too.
+    bool flush(std::chrono::milliseconds patience = {});
+    // Callable from any thread, so a window can show it too.
+    StoreStatus status() const { return backend_->status(); }
 
 private:
-    void reportErrors();
+    void report();
 
     std::unique_ptr<StoreBackend> backend_;
     std::unordered_map<std::string, PrefValue> entries_;

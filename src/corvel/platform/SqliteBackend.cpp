@@ -1,4 +1,6 @@
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -24,6 +26,12 @@ constexpr int kApplicationId = 0x4372766C;  // "Crvl"
 constexpr int kCheckpointPages = 1000;
 // How long a commit waits for another process that holds the write lock.
 constexpr int kBusyTimeoutMs = 500;
+// How soon the writer tries a failed commit again: while the game plays, and while a flush
+// (quitting) waits for it.
+constexpr std::chrono::milliseconds kRetryInterval{1000};
+constexpr std::chrono::milliseconds kUrgentRetryInterval{100};
+
+using Clock = std::chrono::steady_clock;
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -33,6 +41,70 @@ struct StmtFinalizer {
 };
 using Db = std::unique_ptr<sqlite3, DbCloser>;
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// An open file and its prepared statements.
+struct Connection {
+    Db db;
+    // Declared after db: statements are finalized before the connection closes.
+    Stmt upsert, remove, removeAll, begin, commit, rollback;
+};
+
+// Closes connections off the frame thread: folding the write-ahead log into the file (a
+// checkpoint) takes milliseconds. The close itself does not checkpoint: that would lock the
+// file exclusively, and a relaunch opening it meanwhile would find it locked. The process
+// waits for the closes in progress when it exits, so a quitting app leaves the log empty.
+class Closer {
+public:
+    static void close(std::unique_ptr<Connection> connection) {
+        static Closer closer;
+        closer.add(std::move(connection));
+    }
+
+    ~Closer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    Closer() : thread_([this] { run(); }) {}
+
+    void add(std::unique_ptr<Connection> connection) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(connection));
+        }
+        wake_.notify_one();
+    }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            auto closing = std::exchange(queue_, {});
+            lock.unlock();
+            for (std::unique_ptr<Connection>& connection : closing) retire(std::move(connection));
+            lock.lock();
+        }
+    }
+
+    static void retire(std::unique_ptr<Connection> connection) {
+        sqlite3* db = connection->db.get();
+        // Fails harmlessly while another connection writes; the log is folded in later.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::unique_ptr<Connection>> queue_;
+    bool stopping_ = false;
+    std::thread thread_;  // last: it starts once the rest is ready
+};
 
 // The changes of one or more frames, reduced to their net effect: one operation per key,
 // applied after an optional wipe.
@@ -57,19 +129,24 @@ struct Batch {
 
 class SqliteBackend final : public StoreBackend {
 public:
-    explicit SqliteBackend(const fs::path& file) : name_(file.string()) {
+    explicit SqliteBackend(const fs::path& file)
+        : name_(file.string()), c_(std::make_unique<Connection>()) {
         open(file);
         writer_ = std::thread([this] { writerLoop(); });
     }
 
     ~SqliteBackend() override {
-        flush();
+        flush(std::chrono::milliseconds{0});
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
         wake_.notify_one();
         writer_.join();
+        // Whatever is still unsaved was reported; the connection closes elsewhere, and no
+        // longer reaches this object.
+        sqlite3_wal_hook(c_->db.get(), nullptr, nullptr);
+        Closer::close(std::move(c_));
     }
 
     std::vector<std::pair<std::string, PrefValue>> loadAll() override { return std::move(loaded_); }
@@ -96,15 +173,33 @@ public:
         current_ = Batch{};
     }
 
-    void flush() override {
+    bool flush(std::chrono::milliseconds patience) override {
         endFrame();
+        const auto deadline = Clock::now() + patience;
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return processed_ >= handedOn_; });
+        const std::uint64_t target = handedOn_;
+        if (durable_ >= target) return true;
+        // A failing writer retries at once, and then often while someone waits for it.
+        const bool urge = tried_ < target || patience.count() > 0;
+        if (urge) {
+            ++waiting_;
+            retryAt_ = Clock::now();
+            wake_.notify_one();
+        }
+        done_.wait_until(lock, deadline, [&] { return durable_ >= target; });
+        done_.wait(lock, [&] { return tried_ >= target; });
+        if (urge) --waiting_;
+        return durable_ >= target;
     }
 
-    std::vector<std::string> takeErrors() override {
+    StoreStatus status() const override {
         std::lock_guard lock(mutex_);
-        return std::exchange(errors_, {});
+        return status_;
+    }
+
+    std::vector<LogLine> takeReports() override {
+        std::lock_guard lock(mutex_);
+        return std::exchange(reports_, {});
     }
 
 private:
@@ -113,8 +208,8 @@ private:
     }
 
     std::string dbError() const {
-        std::string text = sqlite3_errmsg(db_.get());
-        if (const int err = sqlite3_system_errno(db_.get()); err != 0) {
+        std::string text = sqlite3_errmsg(c_->db.get());
+        if (const int err = sqlite3_system_errno(c_->db.get()); err != 0) {
             text += " (";
             text += std::strerror(err);
             text += ')';
@@ -122,9 +217,56 @@ private:
         return text;
     }
 
+    // Why a write failed, in the player's words where SQLite's are vague.
+    std::string writeTrouble(int rc) const {
+        switch (rc & 0xff) {
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                return "it is locked by another process";
+            case SQLITE_FULL:
+                return "the disk is full";
+            case SQLITE_IOERR:
+            case SQLITE_READONLY:
+            case SQLITE_CANTOPEN:
+                // The system's reason is meaningful only after a failed system call.
+                switch (lastSystemError()) {
+                    case ENOSPC:
+                    case EDQUOT:
+                        return "the disk is full";
+                    case EFBIG:
+                        return "the file has reached the size limit";
+                    case EROFS:
+                        return "the file system is read-only";
+                    case EACCES:
+                    case EPERM:
+                        return "the file is read-only";
+                }
+        }
+        return dbError();
+    }
+
+    // The errno of the last failed system call on the file or its log. SQLite's own
+    // sqlite3_system_errno reads errno later, after other calls may have changed it.
+    int lastSystemError() const {
+        sqlite3* db = c_->db.get();
+        int err = 0;
+        sqlite3_file* log = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK &&
+            log && log->pMethods &&
+            log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK &&
+            err != 0) {
+            return err;
+        }
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK &&
+            err != 0) {
+            return err;
+        }
+        return sqlite3_system_errno(db);
+    }
+
     Stmt prepare(const char* sql) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+        if (sqlite3_prepare_v3(c_->db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
             SQLITE_OK) {
             failOpen(dbError());
         }
@@ -132,8 +274,9 @@ private:
     }
 
     void execOrFail(const char* sql) {
-        if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            failOpen(dbError());
+        if (const int rc = sqlite3_exec(c_->db.get(), sql, nullptr, nullptr, nullptr);
+            rc != SQLITE_OK) {
+            failOpen(writeTrouble(rc));
         }
     }
 
@@ -149,6 +292,25 @@ private:
                 failOpen("it is locked by another process");
             default:
                 failOpen(dbError());
+        }
+    }
+
+    // SQLite opens what it cannot write read-only, and then fails on its log files with
+    // reasons that miss the point ("No such file or directory").
+    void checkWritable(const fs::path& file) const {
+        const fs::path parent = file.parent_path().empty() ? "." : file.parent_path();
+        const bool exists = access(file.c_str(), F_OK) == 0;
+        struct statvfs fsInfo {};
+        if (statvfs((exists ? file : parent).c_str(), &fsInfo) == 0 &&
+            (fsInfo.f_flag & ST_RDONLY) != 0) {
+            failOpen("the file system is read-only");
+        }
+        if (exists && access(file.c_str(), W_OK) != 0) {
+            failOpen(errno == EROFS ? "the file system is read-only" : "the file is read-only");
+        }
+        // The log files live next to the store.
+        if (access(parent.c_str(), W_OK) != 0) {
+            failOpen("the folder \"" + parent.string() + "\" cannot be written");
         }
     }
 
@@ -173,15 +335,16 @@ private:
                 failOpen("it is not a SQLite database");
             }
         }
+        checkWritable(file);
 
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(name_.c_str(), &raw,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
                                            SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
                                        nullptr);
-        db_.reset(raw);
-        if (rc != SQLITE_OK) failOpen(raw ? dbError() : "out of memory");
-        sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+        c_->db.reset(raw);
+        if (rc != SQLITE_OK) failOpen(raw ? writeTrouble(rc) : "out of memory");
+        sqlite3_busy_timeout(c_->db.get(), kBusyTimeoutMs);
 
         // Reading comes first: a file that is not a store fails here, before anything has
         // written to it. An empty file reads as an empty database.
@@ -191,7 +354,7 @@ private:
         if ((objects > 0 || applicationId != 0) && applicationId != kApplicationId) {
             failOpen("it is a database of another application");
         }
-        if (sqlite3_db_readonly(db_.get(), "main") == 1) failOpen("it cannot be written");
+        if (sqlite3_db_readonly(c_->db.get(), "main") == 1) failOpen("the file is read-only");
 
         Stmt mode = prepare("PRAGMA journal_mode=WAL");
         if (sqlite3_step(mode.get()) != SQLITE_ROW ||
@@ -214,21 +377,21 @@ private:
         // Replaces SQLite's automatic checkpoint, which would run inside the commit; the
         // writer checkpoints after it has woken the threads waiting for that commit.
         sqlite3_wal_hook(
-            db_.get(),
+            c_->db.get(),
             [](void* self, sqlite3*, const char*, int pages) {
                 static_cast<SqliteBackend*>(self)->walPages_ = pages;
                 return SQLITE_OK;
             },
             this);
 
-        upsert_ = prepare(
+        c_->upsert = prepare(
             "INSERT INTO entries(key, value) VALUES(?1, ?2)"
             " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-        remove_ = prepare("DELETE FROM entries WHERE key = ?1");
-        removeAll_ = prepare("DELETE FROM entries");
-        begin_ = prepare("BEGIN IMMEDIATE");
-        commit_ = prepare("COMMIT");
-        rollback_ = prepare("ROLLBACK");
+        c_->remove = prepare("DELETE FROM entries WHERE key = ?1");
+        c_->removeAll = prepare("DELETE FROM entries");
+        c_->begin = prepare("BEGIN IMMEDIATE");
+        c_->commit = prepare("COMMIT");
+        c_->rollback = prepare("ROLLBACK");
         load();
     }
 
@@ -263,22 +426,23 @@ private:
         if (rc != SQLITE_DONE) failOpen(dbError());
     }
 
-    bool step(sqlite3_stmt* stmt) {
+    // SQLITE_OK when the statement ran.
+    static int step(sqlite3_stmt* stmt) {
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
-        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+        return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
     }
 
     static void bindKey(sqlite3_stmt* stmt, const std::string& key) {
         sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
 
-    bool apply(const std::string& key, const std::optional<PrefValue>& op) {
+    int apply(const std::string& key, const std::optional<PrefValue>& op) {
         if (!op) {
-            bindKey(remove_.get(), key);
-            return step(remove_.get());
+            bindKey(c_->remove.get(), key);
+            return step(c_->remove.get());
         }
-        sqlite3_stmt* stmt = upsert_.get();
+        sqlite3_stmt* stmt = c_->upsert.get();
         bindKey(stmt, key);
         if (const auto* i = std::get_if<std::int32_t>(&*op)) {
             sqlite3_bind_int(stmt, 2, *i);
@@ -292,44 +456,52 @@ private:
         return step(stmt);
     }
 
-    // One transaction: the file holds either all of the batch or none of it.
-    bool commit(const Batch& batch) {
-        bool ok = step(begin_.get());
-        if (ok && batch.clearAll) ok = step(removeAll_.get());
-        for (auto it = batch.ops.begin(); ok && it != batch.ops.end(); ++it) {
-            ok = apply(it->first, it->second);
+    // One transaction: the file holds either all of the batch or none of it. Empty, or why
+    // it failed (taken before the rollback, which clears the reason).
+    std::optional<std::string> commit(const Batch& batch) {
+        int rc = step(c_->begin.get());
+        if (rc == SQLITE_OK && batch.clearAll) rc = step(c_->removeAll.get());
+        for (auto it = batch.ops.begin(); rc == SQLITE_OK && it != batch.ops.end(); ++it) {
+            rc = apply(it->first, it->second);
         }
-        if (ok) ok = step(commit_.get());
-        if (!ok && sqlite3_get_autocommit(db_.get()) == 0) step(rollback_.get());
-        return ok;
+        if (rc == SQLITE_OK) rc = step(c_->commit.get());
+        if (rc == SQLITE_OK) return std::nullopt;
+        std::string trouble = writeTrouble(rc);
+        if (sqlite3_get_autocommit(c_->db.get()) == 0) step(c_->rollback.get());
+        return trouble;
     }
 
+    // Frames are merged as they come; a failed commit keeps them all in pending_ and is tried
+    // again after a while, with whatever frames came meanwhile.
     void writerLoop() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;
+            const auto due = [this] {
+                return stopping_ || !queue_.empty() || (failing_ && Clock::now() >= retryAt_);
+            };
+            if (failing_)
+                wake_.wait_until(lock, retryAt_, due);
+            else
+                wake_.wait(lock, due);
+            if (stopping_) return;
             std::vector<Batch> frames = std::exchange(queue_, {});
-            const std::uint64_t count = frames.size();
+            const bool attempt = !failing_ || Clock::now() >= retryAt_;
             lock.unlock();
 
-            // Changes of a failed commit stay in pending_ and go with the next frame.
             for (Batch& frame : frames) pending_.merge(std::move(frame));
+            taken_ += frames.size();
             frames.clear();
-            std::optional<std::string> error;
-            if (commit(pending_)) {
-                pending_ = Batch{};
-                failing_ = false;
-            } else if (!failing_) {
-                // Reported once per failing spell, not once per frame.
-                failing_ = true;
-                error =
-                    "store \"" + name_ + "\": cannot save changes (kept for retry): " + dbError();
+            if (!attempt) {
+                lock.lock();
+                continue;
             }
+            const std::uint64_t attempted = taken_;
+            const std::optional<std::string> trouble = commit(pending_);
+            if (!trouble) pending_ = Batch{};
 
             lock.lock();
-            processed_ += count;
-            if (error) errors_.push_back(std::move(*error));
+            tried_ = attempted;
+            settle(trouble);
             done_.notify_all();
             if (walPages_ >= kCheckpointPages) {
                 lock.unlock();
@@ -339,36 +511,62 @@ private:
         }
     }
 
+    // The outcome of a commit; reported once when saving stops, and once when it resumes.
+    void settle(const std::optional<std::string>& trouble) {
+        const std::string store = "store \"" + name_ + "\": ";
+        if (!trouble) {
+            durable_ = tried_;
+            if (failing_) {
+                reports_.push_back(
+                    {LogLevel::Info, store + "saving again; every kept change is on disk"});
+            }
+            failing_ = false;
+            status_ = StoreStatus{};
+            return;
+        }
+        if (!failing_) {
+            reports_.push_back(
+                {LogLevel::Error, store + "cannot save changes (kept for retry): " + *trouble});
+        }
+        failing_ = true;
+        status_ = StoreStatus{false, *trouble};
+        retryAt_ = Clock::now() + (waiting_ > 0 ? kUrgentRetryInterval : kRetryInterval);
+    }
+
     void checkpoint() {
         walPages_ = 0;
-        const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+        const int rc = sqlite3_wal_checkpoint_v2(c_->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                                  nullptr, nullptr);
         if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
             std::lock_guard lock(mutex_);
-            errors_.push_back("store \"" + name_ + "\": checkpoint failed: " + dbError());
+            reports_.push_back(
+                {LogLevel::Error, "store \"" + name_ + "\": checkpoint failed: " + dbError()});
         }
     }
 
     const std::string name_;
-    Db db_;
-    // Declared after db_: statements are finalized before the connection closes.
-    Stmt upsert_, remove_, removeAll_, begin_, commit_, rollback_;
+    std::unique_ptr<Connection> c_;
     std::vector<std::pair<std::string, PrefValue>> loaded_;
 
     Batch current_;  // frame thread only
 
-    std::mutex mutex_;
-    std::condition_variable wake_;  // the writer: frames queued, or stopping
-    std::condition_variable done_;  // flush: a commit finished
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;  // the writer: frames queued, a retry is urged, or stopping
+    std::condition_variable done_;  // flush: a commit finished, or failed
     std::vector<Batch> queue_;
-    std::uint64_t handedOn_ = 0;   // frames queued so far
-    std::uint64_t processed_ = 0;  // frames the writer has committed (or failed to)
+    std::uint64_t handedOn_ = 0;  // frames queued so far
+    std::uint64_t tried_ = 0;     // frames in a commit that has finished or failed
+    std::uint64_t durable_ = 0;   // frames in the file
+    int waiting_ = 0;             // flushes waiting for a failing writer
     bool stopping_ = false;
-    std::vector<std::string> errors_;
+    bool failing_ = false;
+    Clock::time_point retryAt_;
+    StoreStatus status_;
+    std::vector<LogLine> reports_;
 
     // Writer thread only.
     Batch pending_;
-    bool failing_ = false;
+    std::uint64_t taken_ = 0;  // frames merged into pending_ so far
     int walPages_ = 0;
     std::thread writer_;
 };

@@ -339,7 +339,7 @@ void World::shutdown() {
     shutDown_ = true;
     for (auto& root : roots_) destroy(*root);
     processDestroys();
-    store_->flush();
+    store_->flush(kQuitPatience);
 }
 
 }  // namespace corvel

@@ -86,7 +86,8 @@ public:
     // A scene object by path from the scene root ("Canvas/Deck").
     SceneObject* find(std::string_view path) const;
 
-    // Destroys the whole scene (components save as they go) and flushes the store.
+    // Destroys the whole scene (components save as they go) and flushes the store, which
+    // retries for a while (kQuitPatience) when the disk refuses changes.
     void shutdown();
 
 private:
