@@ -39,7 +39,7 @@ public:
 };
 
 const ObjectType& questType() {
-    static const ObjectType type{"QuestDefinition", {}, {}, {}, {}, {}, {}, false};
+    static const ObjectType type{"QuestDefinition", {}, {}, {}, {}, {}, {}, false, {}};
     return type;
 }
 
@@ -54,7 +54,8 @@ const ObjectType& displayType() {
         {},
         {},
         {},
-        true};
+        true,
+        {}};
     return type;
 }
 

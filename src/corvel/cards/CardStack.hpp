@@ -187,7 +187,8 @@ public:
 
     // Answers: the card's result, then onCardSwipe, then the fly-out. Answers and previews are
     // ignored while moving is off and while a card flies out, so each card is answered once;
-    // removing the previews is ignored only while moving is off.
+    // an answer given while one is carried out is ignored with a warning; removing the
+    // previews is ignored only while moving is off.
     void leftSwipe();
     void rightSwipe();
     void upSwipe();
@@ -243,6 +244,9 @@ private:
         cardIndex first;
     };
 
+    // The result (execute, true when the card is to leave), onCardSwipe and the fly-out of one
+    // answer; an answer given while one is carried out (from one of its hooks) is ignored.
+    void carryOutAnswer(E_moveOutDirection direction, const std::function<bool()>& execute);
     Routine dragFollow();
     Routine flyOut(E_moveOutDirection direction);
     // The card component of the card on show; none without a card or component.
@@ -256,6 +260,7 @@ private:
 
     Ref<Animator> anim;
     bool flyingOut_ = false;
+    bool answering_ = false;
     // An empty table got no card from the deck; tried again once a card was shown.
     bool emptyTableTried_ = false;
     // What indexedDeck() returns, and the group sizes of the deck it was made for.

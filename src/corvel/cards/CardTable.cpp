@@ -128,50 +128,66 @@ void CardStack::setCardMoveEnable(bool enable) {
 
 // ---- answers and previews ----
 
+void CardStack::carryOutAnswer(E_moveOutDirection direction, const std::function<bool()>& execute) {
+    if (answering_) {
+        // A hook of the answer answered again: the card's result would be applied twice.
+        logWarning("Corvel warning (CardStack): '" + gameObject().path() +
+                   "' was given an answer while an answer is being carried out; it is ignored.");
+        return;
+    }
+    answering_ = true;
+    const bool leaves = execute();
+    onCardSwipe.Invoke();
+    if (leaves) nextCard(direction);
+    answering_ = false;
+}
+
 void CardStack::leftSwipe() {
     if (!acceptsInput()) return;
-    if (EventScript* script = shownScript())
-        script->onLeftSwipe();
-    else
-        logError(kScriptMissing);
-    onCardSwipe.Invoke();
-    nextCard(E_moveOutDirection::left);
+    carryOutAnswer(E_moveOutDirection::left, [this] {
+        if (EventScript* script = shownScript())
+            script->onLeftSwipe();
+        else
+            logError(kScriptMissing);
+        return true;
+    });
 }
 
 void CardStack::rightSwipe() {
     if (!acceptsInput()) return;
-    if (EventScript* script = shownScript())
-        script->onRightSwipe();
-    else
-        logError(kScriptMissing);
-    onCardSwipe.Invoke();
-    nextCard(E_moveOutDirection::right);
+    carryOutAnswer(E_moveOutDirection::right, [this] {
+        if (EventScript* script = shownScript())
+            script->onRightSwipe();
+        else
+            logError(kScriptMissing);
+        return true;
+    });
 }
 
 // Up and down exist only on four-direction cards, so a card without a component has none.
 void CardStack::upSwipe() {
     if (!acceptsInput() || !shownIsFourDirection()) return;
-    shownScript()->onUpSwipe();
-    onCardSwipe.Invoke();
-    nextCard(E_moveOutDirection::up);
+    carryOutAnswer(E_moveOutDirection::up, [this] {
+        shownScript()->onUpSwipe();
+        return true;
+    });
 }
 
 void CardStack::downSwipe() {
     if (!acceptsInput() || !shownIsFourDirection()) return;
-    shownScript()->onDownSwipe();
-    onCardSwipe.Invoke();
-    nextCard(E_moveOutDirection::down);
+    carryOutAnswer(E_moveOutDirection::down, [this] {
+        shownScript()->onDownSwipe();
+        return true;
+    });
 }
 
 void CardStack::additionalChoices(int choiceNr) {
     if (!acceptsInput()) return;
-    bool executed = false;
-    if (EventScript* script = shownScript())
-        executed = script->ExecuteAddtionalChoices(choiceNr);
-    else
+    carryOutAnswer(E_moveOutDirection::none, [this, choiceNr] {
+        if (EventScript* script = shownScript()) return script->ExecuteAddtionalChoices(choiceNr);
         logError(kScriptMissing);
-    onCardSwipe.Invoke();
-    if (executed) nextCard(E_moveOutDirection::none);
+        return false;
+    });
 }
 
 void CardStack::leftSwipePreview() {
