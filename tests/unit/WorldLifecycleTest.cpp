@@ -41,7 +41,9 @@ TEST_F(LifecycleTest, EveryComponentStartsBeforeAnyUpdateThenLateUpdatesFollow) 
     EXPECT_EQ(journal.take(), (Lines{"A.update", "B.update", "A.lateUpdate", "B.lateUpdate"}));
 }
 
-TEST_F(LifecycleTest, ComponentsCreatedDuringAwakeOrStartStartInTheSamePass) {
+// A start that creates is taken up in the next frame, so a start that creates again (a
+// template that deals itself) cannot keep one frame from ending.
+TEST_F(LifecycleTest, ComponentsCreatedDuringAwakeStartInTheSamePassAndDuringStartInTheNext) {
     Recorder& a = make("A");
     a.onStart = [&](Recorder&) { make("C"); };
     Recorder* b = nullptr;
@@ -53,9 +55,12 @@ TEST_F(LifecycleTest, ComponentsCreatedDuringAwakeOrStartStartInTheSamePass) {
 
     world.frame(kDt);
     EXPECT_EQ(journal.take(),
-              (Lines{"A.start", "C.awake", "C.enable", "B.start", "D.start", "C.start", "A.update",
-                     "B.update", "D.update", "C.update", "A.lateUpdate", "B.lateUpdate",
-                     "D.lateUpdate", "C.lateUpdate"}));
+              (Lines{"A.start", "C.awake", "C.enable", "B.start", "D.start", "A.update", "B.update",
+                     "D.update", "A.lateUpdate", "B.lateUpdate", "D.lateUpdate"}));
+    world.frame(kDt);
+    EXPECT_EQ(journal.take(),
+              (Lines{"C.start", "A.update", "B.update", "D.update", "C.update", "A.lateUpdate",
+                     "B.lateUpdate", "D.lateUpdate", "C.lateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ObjectCreatedDuringAnUpdateStartsInTheNextFrame) {

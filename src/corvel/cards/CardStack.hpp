@@ -261,6 +261,8 @@ private:
     Ref<Animator> anim;
     bool flyingOut_ = false;
     bool answering_ = false;
+    // The frame the card on show was placed in; at most one card is dealt a frame.
+    std::int64_t lastDealFrame_ = -1;
     // An empty table got no card from the deck; tried again once a card was shown.
     bool emptyTableTried_ = false;
     // What indexedDeck() returns, and the group sizes of the deck it was made for.

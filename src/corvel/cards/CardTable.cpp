@@ -74,6 +74,7 @@ SceneObject* CardStack::placeCard(TemplateRef card) {
     SceneObject& copy = world().instantiate(*card.root, CardParent.get());
     copy.transform.localScale = {1, 1, 1};
     spawnedCard = &copy;
+    lastDealFrame_ = world().time().frameCount;
     getCardAnimator();
     actMoveDistance = {};
     emptyTableTried_ = false;
@@ -254,6 +255,12 @@ Routine CardStack::flyOut(E_moveOutDirection direction) {
         // Without an animator the card cannot move, so it leaves the table at once.
         Animator* animator = anim.get();
         if (!animator || std::hypot(actMoveDistance.x, actMoveDistance.y) > moveOutMax) {
+            // One card a frame: a card without an animator that answers itself as it spawns
+            // would otherwise have the deck deal without end inside one frame.
+            if (lastDealFrame_ == world().time().frameCount) {
+                co_await nextFrame();
+                continue;
+            }
             // Still flying while the card is replaced, so the destroy callbacks cannot answer.
             newCard();
             flyingOut_ = false;

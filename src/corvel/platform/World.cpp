@@ -107,8 +107,12 @@ void World::frame(float realDelta) {
     inFrame_ = true;
     time_.advance(realDelta);
     input_.beginFrame();
-    // Index loops: components created on the way are appended and seen in this pass.
-    for (std::size_t i = 0; i < components_.size(); ++i) {
+    // Index loops over the components present when each pass begins: components created on
+    // the way are appended and wait for the next pass. A start that creates what starts and
+    // creates again (a card template that carries a deck dealing itself) so goes one step a
+    // frame instead of filling the memory within one frame.
+    const std::size_t starting = components_.size();
+    for (std::size_t i = 0; i < starting; ++i) {
         Component* c = components_[i];
         if (c->awoken_ && !c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) {
             c->started_ = true;
