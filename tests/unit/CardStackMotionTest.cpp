@@ -352,10 +352,14 @@ TEST_F(CardMotionTest, CardDestroyCallbacksRunInOrderBeforeTheCardGoes) {
         deck->removeCardDestroyListener(&two);
     });
     deck->DestroySpawnedCard();
+    // No card leaves an empty table.
+    deck->DestroySpawnedCard();
+    deck->spawnCard(refs.at("A"));
     deck->DestroySpawnedCard();
     deck->removeCardDestroyListener(&one);
+    deck->spawnCard(refs.at("A"));
     deck->DestroySpawnedCard();
-    EXPECT_EQ(calls, (std::vector<std::string>{"one:A", "two", "one:-"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"one:A", "two", "one:A"}));
 }
 
 TEST_F(CardMotionTest, RunningGameResumesTheStoredCardWithoutCountingADraw) {

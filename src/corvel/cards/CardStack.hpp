@@ -212,6 +212,7 @@ public:
     SceneObject* spawnCard(TemplateRef card);
     // Shows the stored card again while a game is running; no draw is recorded.
     void loadGameCard();
+    // With a card on show: the OnCardDestroy callbacks, then the card goes; nothing without.
     void DestroySpawnedCard();
     void getCardAnimator();
     Animator* cardAnimator() const { return anim.get(); }
@@ -256,6 +257,8 @@ private:
     bool shownIsFourDirection() const;
     // Copies the template under CardParent with zero displacement; nothing is recorded.
     SceneObject* placeCard(TemplateRef card);
+    // Destroys the card on show without the callbacks.
+    void discardShownCard();
     float screenWidth() const;
 
     Ref<Animator> anim;

@@ -101,7 +101,9 @@ void CardStack::loadGameCard() {
     const bool groupInDeck =
         lastCardIndex.groupIndex >= 0 && at(lastCardIndex.groupIndex) < allCards.size();
     if (!groupInDeck || !gameActive()) return;
-    DestroySpawnedCard();
+    // The card placed in the scene is replaced before it is played: no card leaves, so the
+    // callbacks that act between two cards do not run.
+    discardShownCard();
     TemplateRef card;
     if (cardIndexValid(lastCardIndex))
         card = allCards[at(lastCardIndex.groupIndex)].groupCards[at(lastCardIndex.cardSubIndex)];
@@ -110,10 +112,18 @@ void CardStack::loadGameCard() {
 }
 
 void CardStack::DestroySpawnedCard() {
-    // A copy, as a callback may leave the list.
-    const std::vector<CardDestroyListener> listeners = OnCardDestroy;
-    for (const CardDestroyListener& listener : listeners)
-        if (listener.call) listener.call();
+    // Only a card that leaves runs the callbacks: the first deal of a reign has an empty table,
+    // and a dictionary input field would write its empty text then and stop listening.
+    if (spawnedCard) {
+        // A copy, as a callback may leave the list.
+        const std::vector<CardDestroyListener> listeners = OnCardDestroy;
+        for (const CardDestroyListener& listener : listeners)
+            if (listener.call) listener.call();
+    }
+    discardShownCard();
+}
+
+void CardStack::discardShownCard() {
     if (SceneObject* shown = spawnedCard.get()) world().destroy(*shown);
     spawnedCard = nullptr;
     anim = nullptr;
