@@ -291,6 +291,11 @@ private:
     static const EventScript* scriptOf(const IndexedCard& entry);
     std::int32_t countAt(const std::vector<cardCount>& table, const cardIndex& index) const;
 
+    // The record stored under the key; false when nothing is stored and, with a warning
+    // naming the key, when the entry is not JSON or not of the record's shape (the record is
+    // then unchanged).
+    template <class Record>
+    bool readStored(const char* key, Record& record) const;
     void saveDrawCounts();
     void saveBlockCounts();
     void loadCounts();
