@@ -34,5 +34,22 @@ void BM_IdleSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleSceneFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The end of a scene of many root objects, as at every game over: all of them destroyed in one
+// frame.
+void BM_DestroyManyRoots(benchmark::State& state) {
+    World world;
+    const auto count = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::int64_t i = 0; i < count; ++i) world.createObject("Root").AddComponent<Ticker>();
+        world.frame(1.0f / 60);
+        state.ResumeTiming();
+        for (const auto& root : world.roots()) world.destroy(*root);
+        world.frame(1.0f / 60);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DestroyManyRoots)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace corvel

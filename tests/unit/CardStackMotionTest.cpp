@@ -250,6 +250,24 @@ TEST_F(CardMotionTest, CardWithoutAnimatorLeavesAtOnce) {
     EXPECT_EQ(draws(), 2);
 }
 
+TEST_F(CardMotionTest, ADeckDealsAtMostOneCardAFrame) {
+    card("Still", false);
+    start({"Still"});
+    deck->spawnCard(refs.at("Still"));
+    // Answered in the frame it was dealt: it leaves, and the next is dealt, a frame later.
+    deck->leftSwipe();
+    EXPECT_TRUE(deck->isFlyingOut());
+    EXPECT_EQ(draws(), 1);
+    frame();
+    EXPECT_FALSE(deck->isFlyingOut());
+    EXPECT_EQ(draws(), 2);
+    deck->leftSwipe();
+    EXPECT_EQ(draws(), 2);
+    frame();
+    EXPECT_EQ(draws(), 3);
+    EXPECT_EQ(answers, 2);
+}
+
 TEST_F(CardMotionTest, CardWithoutComponentReportsSidewaysAnswersAndHasNoUpOrDown) {
     addAnimator(blank("Bare"));
     card("B");
@@ -334,10 +352,14 @@ TEST_F(CardMotionTest, CardDestroyCallbacksRunInOrderBeforeTheCardGoes) {
         deck->removeCardDestroyListener(&two);
     });
     deck->DestroySpawnedCard();
+    // No card leaves an empty table.
+    deck->DestroySpawnedCard();
+    deck->spawnCard(refs.at("A"));
     deck->DestroySpawnedCard();
     deck->removeCardDestroyListener(&one);
+    deck->spawnCard(refs.at("A"));
     deck->DestroySpawnedCard();
-    EXPECT_EQ(calls, (std::vector<std::string>{"one:A", "two", "one:-"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"one:A", "two", "one:A"}));
 }
 
 TEST_F(CardMotionTest, RunningGameResumesTheStoredCardWithoutCountingADraw) {

@@ -8,6 +8,7 @@
 #include "ValueTestSupport.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/EventScript.hpp"
+#include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/text/TextReplacementDisplay.hpp"
 #include "corvel/values/ValueScript.hpp"
@@ -295,6 +296,49 @@ TEST_F(DeckTest, StoredCountsAreFittedToTheDeckAtStartUp) {
         startDeck(w, c.deck);
         EXPECT_EQ(stored("drawCnt"), c.expected);
         EXPECT_EQ(stored("blockCnt"), c.expected);
+    }
+}
+
+TEST_F(DeckTest, StoredCountsAtTheEndsOfTheirRangeStopThere) {
+    card("A").redrawBlockCnt = 0;
+    store->SetString("drawCnt", R"({"cnt":[{"drawCnt":[2147483647]}]})");
+    store->SetString("blockCnt", R"({"cnt":[{"drawCnt":[-2147483648]}]})");
+    start({{"Main", {}, {ref("A")}}});
+    deck->followUpCard = ref("A");
+    EXPECT_EQ(draws(1), names({"A"}));
+    EXPECT_EQ(stored("drawCnt"), R"({"cnt":[{"drawCnt":[2147483647]}]})");
+    EXPECT_EQ(stored("blockCnt"), R"({"cnt":[{"drawCnt":[0]}]})");
+    // Used up for good: the count did not come round to the negative end.
+    deck->followUpCard = {};
+    EXPECT_EQ(draws(1), names({"Fallback"}));
+}
+
+TEST_F(DeckTest, UnreadableStoredEntriesAreResetWithAWarningNamingTheKey) {
+    card("A");
+    for (const char* key : {"drawCnt", "blockCnt", "Cind", "followUpStack"}) {
+        for (const char* text : {"not JSON", "[]", R"({"cnt":[{"drawCnt":"a"}]})",
+                                 R"({"cnt":[{"drawCnt":[1,"x"]}],"followUpStack":7})",
+                                 R"({"groupIndex":"0","followUpStack":[{"cardDelay":1.5}]})"}) {
+            SCOPED_TRACE(std::string(key) + " " + text);
+            store->DeleteAll();
+            store->SetString(key, text);
+            World w{WorldOptions{store, 0, {}}};
+            std::vector<LogLine> logged;
+            w.log().addSink([&](const LogLine& line) { logged.push_back(line); });
+            CardStack& d = startDeck(w, {{"Main", {}, {ref("A")}}});
+            std::vector<std::string> warnings = testsupport::linesAt(logged, LogLevel::Warning);
+            std::erase_if(warnings, [](const std::string& line) {
+                return line.find("stored entry") == std::string::npos;
+            });
+            EXPECT_EQ(warnings, std::vector<std::string>{
+                                    "Corvel warning (CardStack): the stored entry '" +
+                                    std::string(key) + "' can not be read; it is reset."});
+            EXPECT_EQ(toJsonText(d.cardDrawCount), R"({"cnt":[{"drawCnt":[0]}]})");
+            EXPECT_EQ(toJsonText(d.cardBlockCount), R"({"cnt":[{"drawCnt":[0]}]})");
+            EXPECT_EQ(toJsonText(d.lastCardIndex),
+                      R"({"groupIndex":0,"cardSubIndex":0,"validIndex":false})");
+            EXPECT_TRUE(d.followUpStack.followUpStack.empty());
+        }
     }
 }
 

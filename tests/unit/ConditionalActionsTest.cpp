@@ -193,10 +193,15 @@ TEST_F(ConditionalActionsTest, FailingPreConditionsLeaveTheEntriesResultsAsTheyW
     }
 }
 
-// A started deck without cards: DestroySpawnedCard runs the card-destroy callbacks.
+// A started deck without cards of its own; cards placed on its table leave it.
 class ConditionalActionsDeckTest : public ConditionalActionsTest {
 protected:
     ConditionalActionsDeckTest() { deck = &world.createObject("Deck").AddComponent<CardStack>(); }
+    // A card placed on the table leaves it: the deck runs its card-destroy callbacks.
+    void aCardLeaves() {
+        deck->spawnedCard = &deck->world().createObject("Card");
+        deck->DestroySpawnedCard();
+    }
     CardStack* deck = nullptr;
 };
 
@@ -217,7 +222,7 @@ TEST_F(ConditionalActionsDeckTest, TheTimingDecidesWhichTriggerTests) {
         frame(2);
         money->value = 60;
         const std::size_t before = acts.size();
-        deck->DestroySpawnedCard();
+        aCardLeaves();
         EXPECT_EQ(acts.size() - before, c.byDeck ? 1u : 0u) << "deck";
         // The next frame's routine step.
         const std::size_t beforeFrame = acts.size();
@@ -235,36 +240,36 @@ TEST_F(ConditionalActionsDeckTest, OnStateChangeWaitsForAChangeSeenBetweenTwoCar
     money->value = 60;
     makeList(Timing::onCardDestroy, Behavior::onStateChange, {moneyEntry(0)});
     frame(2);
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     EXPECT_TRUE(acts.empty());
     // A dip between two cards that no check sees is no change.
     money->value = 10;
     frame();
     money->value = 60;
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     EXPECT_TRUE(acts.empty());
     money->value = 10;
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     money->value = 60;
-    deck->DestroySpawnedCard();
-    deck->DestroySpawnedCard();
+    aCardLeaves();
+    aCardLeaves();
     EXPECT_EQ(acts.size(), 1u);
 }
 
 TEST_F(ConditionalActionsDeckTest, ACheckBeforeTheInitialisationTakesTheStateAsItIsThen) {
-    // The deck runs its callbacks in the start frame when it resumes a card; a condition that
-    // holds then is no change of state.
+    // A card may leave in the start frame (a hook answers it); a condition that holds then is
+    // no change of state.
     money->value = 60;
     List& list = makeList(Timing::onCardDestroy, Behavior::onStateChange, {moneyEntry(0)});
     frame();
     EXPECT_FALSE(list.initialized());
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     EXPECT_TRUE(acts.empty());
     EXPECT_TRUE(list.actionList[0].lastEvaluationResult);
     money->value = 10;
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     money->value = 60;
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     EXPECT_EQ(acts.size(), 1u);
 }
 
@@ -279,7 +284,7 @@ TEST_F(ConditionalActionsDeckTest, TheListLeavesTheDeckWhenDestroyed) {
     frame();
     EXPECT_EQ(deck->OnCardDestroy.size(), before);
     money->value = 60;
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     EXPECT_TRUE(acts.empty());
 }
 

@@ -13,6 +13,7 @@
 #include "corvel/platform/Widgets.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/story/GameDictionary.hpp"
+#include "corvel/story/Timeline.hpp"
 #include "corvel/text/TranslationManager.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/addValueToValue.hpp"
@@ -350,6 +351,20 @@ TEST_F(CardTest, StoryChangesRunInOrderAndSkipAbsentModules) {
     EXPECT_EQ(GameDictionary::GetValue("k"), "second");
     EXPECT_EQ(lines(LogLevel::Warning),
               std::vector<std::string>{"Modification for Type '9' is not implemented yet."});
+}
+
+TEST_F(CardTest, ATimelineRecordWithoutItsEventIsReportedAndRecordsNothing) {
+    Timeline& timeline = world.createObject("History").AddComponent<Timeline>();
+    C_AdditionalModifiers record;
+    record.targetType = E_ModifierTargetType::timeline;
+    record.historyEvent.additionalHistoryText = "lost";
+    Card::executeExtraChanges({record});
+    EXPECT_EQ(lines(LogLevel::Warning),
+              std::vector<std::string>{
+                  "History event could not be added because it is 'null'. Missing a proper "
+                  "configuration at a value script or an result of one of the datasheet objects "
+                  "(item, quest, etc.)?"});
+    EXPECT_EQ(timeline.GetHistoryEventsCount(), 0);
 }
 
 // ---- value changes ----

@@ -185,5 +185,33 @@ TEST_F(HookTest, InvokeUsesTheCallsAndListenersAsTheyWereWhenItBegan) {
     EXPECT_EQ(journal.take(), (Lines{"added"}));
 }
 
+TEST_F(HookTest, AHookInvokedFromItsOwnRunIsRefusedAndRunsAgainAfterwards) {
+    HookEvent<> outer;
+    HookEvent<> inner;
+    int depth = 0;
+    outer.AddListener([&] {
+        journal.note("outer " + std::to_string(++depth));
+        inner.Invoke();
+        outer.Invoke();
+    });
+    inner.AddListener([&] {
+        journal.note("inner");
+        outer.Invoke();
+    });
+    outer.calls = {call(a, "Target", "Ping")};
+
+    outer.Invoke();
+    // Another hook still runs from inside; only the running ones are refused.
+    EXPECT_EQ(journal.take(), (Lines{"A.Ping", "outer 1", "inner"}));
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].level, LogLevel::Warning);
+    // A hook that no component holds is named as well as it can be.
+    EXPECT_NE(logged[0].text.find("invoked again while it runs"), std::string::npos)
+        << logged[0].text;
+
+    outer.Invoke();
+    EXPECT_EQ(journal.take(), (Lines{"A.Ping", "outer 2", "inner"}));
+}
+
 }  // namespace
 }  // namespace corvel::enginetest

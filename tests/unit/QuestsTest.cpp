@@ -39,7 +39,7 @@ public:
 };
 
 const ObjectType& questType() {
-    static const ObjectType type{"QuestDefinition", {}, {}, {}, {}, {}, {}, false};
+    static const ObjectType type{"QuestDefinition", {}, {}, {}, {}, {}, {}, false, {}};
     return type;
 }
 
@@ -54,7 +54,8 @@ const ObjectType& displayType() {
         {},
         {},
         {},
-        true};
+        true,
+        {}};
     return type;
 }
 
@@ -144,6 +145,11 @@ protected:
     }
     std::vector<std::string> lines(LogLevel level) const {
         return testsupport::linesAt(log, level);
+    }
+    // A card placed on the table leaves it: the deck runs its card-destroy callbacks.
+    void aCardLeaves() {
+        deck->spawnedCard = &deck->world().createObject("Card");
+        deck->DestroySpawnedCard();
     }
 
     std::shared_ptr<PrefsStore> store = std::make_shared<PrefsStore>(makeMemoryBackend());
@@ -241,7 +247,7 @@ TEST_F(QuestsTest, ACardFinishesActiveQuestsWhoseConditionsHoldPaysThemAndRefill
     Quests& book = startBook(4, true);
     ASSERT_EQ(book.GetNrOfActiveQuests(), 4);
     progress->value = 20;
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     EXPECT_EQ(states(book), "AlsoMet=2 Met=2 NoConditions=1 NotYet=1");
     EXPECT_EQ(coins->value, 12);
     EXPECT_EQ(book.questBook.nrOfFinishedQuests, 2);
@@ -250,7 +256,7 @@ TEST_F(QuestsTest, ACardFinishesActiveQuestsWhoseConditionsHoldPaysThemAndRefill
     book.autoRefillActiveQuests = false;
     book.AbortActiveQuests();
     progress->value = 60;
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     EXPECT_EQ(stateOf(book, "NotYet"), Active::none);
     EXPECT_EQ(coins->value, 12);
 }
@@ -265,7 +271,7 @@ TEST_F(QuestsTest, FinishingByACardActivatesOneOfTheRemainingQuests) {
         if (key != first[0])
             book.GetQuestFromCatalogByKey(key)->fullfilmentConditions.conditions[0].valueMin = 500;
     progress->value = 10;
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     EXPECT_EQ(stateOf(book, first[0]), Active::finished);
     const std::vector<std::string> now = activeKeys(book);
     ASSERT_EQ(now.size(), 3u);
@@ -286,7 +292,7 @@ TEST_F(QuestsTest, FinishingWalksTheActiveQuestsFromTheLastActivated) {
         blueprint->addComponent(std::make_unique<RecordingDisplay>(), &displayType()))
         .shown = &shown;
     book.questFullfillmentPopup.popupBlueprint = TemplateRef{blueprint.get()};
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     ASSERT_EQ(shown.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(shown[i].questKey, order[2 - i]);
@@ -307,7 +313,7 @@ TEST_F(QuestsTest, AFinishedOnlyOnceQuestIsNeverPickedAgainUntilTheBookIsReset) 
     for (int i = 0; i < 3; ++i) {
         book.FillActiveQuests();
         book.SetRandomQuestActive();
-        deck->DestroySpawnedCard();
+        aCardLeaves();
     }
     EXPECT_EQ(book.GetNrOfActiveQuests(), 0);
     book.ResetQuestbook();
@@ -419,7 +425,7 @@ TEST_F(QuestsTest, TheStoredBookReadsBackInANewWorld) {
     Quests& book = startBook(2, true);
     const std::vector<std::string> active = activeKeys(book);
     progress->value = 10;
-    deck->DestroySpawnedCard();
+    aCardLeaves();
     const std::string before = states(book);
     const std::string text = SecureKeystash::GetString(Quests::jsonKey);
     ASSERT_FALSE(text.empty());
@@ -600,7 +606,7 @@ TEST_F(QuestsTest, ADestroyedBookLeavesTheDecksCallbackList) {
     world->frame(kDt);
     EXPECT_EQ(Quests::instance, nullptr);
     EXPECT_TRUE(deck->OnCardDestroy.empty());
-    deck->DestroySpawnedCard();  // must not reach the freed book
+    aCardLeaves();  // must not reach the freed book
     EXPECT_TRUE(lines(LogLevel::Error).empty());
 }
 

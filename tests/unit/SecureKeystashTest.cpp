@@ -173,11 +173,13 @@ TEST_F(SecureKeystashTest, EditedEntriesAreRejectedButStillPresent) {
         {"checksum not scrambled",
          [&](PrefsStore& s) { s.SetString(checksumKey, md5Hex(*s.findString(valueKey))); }},
     };
+    const std::vector<LogLine>& logged = world.log().capture();
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
         store().DeleteAll();
         SecureKeystash::SetInt("k", 7);
         ASSERT_EQ(SecureKeystash::GetInt("k"), 7);
+        const std::size_t before = logged.size();
 
         edit(store());
 
@@ -185,6 +187,15 @@ TEST_F(SecureKeystashTest, EditedEntriesAreRejectedButStillPresent) {
         EXPECT_EQ(SecureKeystash::GetString("k"), "");
         EXPECT_EQ(SecureKeystash::GetString("k", "fallback"), "");
         EXPECT_EQ(SecureKeystash::GetInt("k"), 0);
+        // Each rejected read says which entry was lost.
+        ASSERT_EQ(logged.size(), before + 3);
+        for (std::size_t i = before; i < logged.size(); ++i) {
+            const LogLine& line = logged[i];
+            EXPECT_EQ(line.level, LogLevel::Warning);
+            EXPECT_EQ(line.text,
+                      "Corvel warning (SecureKeystash): the stored entry 'k' does not match its "
+                      "checksum; it reads as empty.");
+        }
     }
 }
 

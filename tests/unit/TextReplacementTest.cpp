@@ -229,8 +229,11 @@ TEST_F(TextReplacementTest, DictionaryTextsComeFirstAfterPreviewsAndTakeNoPatter
          {dictionaryWithoutKey("dictionary", "value=money,dictionary=")}},
         // A replacement text is not searched for placeholders of its own...
         {"{dict=motto}", "{value=years}", {}},
-        // ...but a later placeholder of the input fills its copies everywhere.
+        // ...but a later placeholder of the input fills its copies everywhere...
         {"{dict=motto} / {value=years}", "7 / 7", {}},
+        {"{dict=motto} / {value=years} / {dict=motto}", "7 / 7 / 7", {}},
+        // ...and only a later one.
+        {"{value=years} / {dict=motto}", "7 / {value=years}", {}},
     });
 }
 

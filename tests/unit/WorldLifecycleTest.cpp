@@ -41,7 +41,9 @@ TEST_F(LifecycleTest, EveryComponentStartsBeforeAnyUpdateThenLateUpdatesFollow) 
     EXPECT_EQ(journal.take(), (Lines{"A.update", "B.update", "A.lateUpdate", "B.lateUpdate"}));
 }
 
-TEST_F(LifecycleTest, ComponentsCreatedDuringAwakeOrStartStartInTheSamePass) {
+// A start that creates is taken up in the next frame, so a start that creates again (a
+// template that deals itself) cannot keep one frame from ending.
+TEST_F(LifecycleTest, ComponentsCreatedDuringAwakeStartInTheSamePassAndDuringStartInTheNext) {
     Recorder& a = make("A");
     a.onStart = [&](Recorder&) { make("C"); };
     Recorder* b = nullptr;
@@ -53,9 +55,12 @@ TEST_F(LifecycleTest, ComponentsCreatedDuringAwakeOrStartStartInTheSamePass) {
 
     world.frame(kDt);
     EXPECT_EQ(journal.take(),
-              (Lines{"A.start", "C.awake", "C.enable", "B.start", "D.start", "C.start", "A.update",
-                     "B.update", "D.update", "C.update", "A.lateUpdate", "B.lateUpdate",
-                     "D.lateUpdate", "C.lateUpdate"}));
+              (Lines{"A.start", "C.awake", "C.enable", "B.start", "D.start", "A.update", "B.update",
+                     "D.update", "A.lateUpdate", "B.lateUpdate", "D.lateUpdate"}));
+    world.frame(kDt);
+    EXPECT_EQ(journal.take(),
+              (Lines{"C.start", "A.update", "B.update", "D.update", "C.update", "A.lateUpdate",
+                     "B.lateUpdate", "D.lateUpdate", "C.lateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ObjectCreatedDuringAnUpdateStartsInTheNextFrame) {
@@ -245,6 +250,38 @@ TEST_F(DestroyTest, DestroyedComponentStopsAtOnceAndGoesAtTheEnd) {
                                      "B.lateUpdate", "C.lateUpdate", "D.disable", "D.destroy"}));
     ASSERT_NE(world.find("D"), nullptr);
     EXPECT_TRUE(world.find("D")->components().empty());
+}
+
+TEST_F(DestroyTest, WhatIsLeftAfterManyGoInOneFrameKeepsItsOrder) {
+    make("C2", &b->gameObject());
+    make("C3", &b->gameObject());
+    Recorder& e = make("E");
+    make("F");
+    Recorder& f2 = d->gameObject().AddComponent<Recorder>(journal, "D2");
+    Recorder& f3 = d->gameObject().AddComponent<Recorder>(journal, "D3");
+    world.frame(kDt);
+    journal.take();
+
+    world.destroy(a->gameObject());
+    world.destroy(c->gameObject());
+    world.destroy(e.gameObject());
+    world.destroy(f2);
+    world.frame(kDt);
+    journal.take();
+
+    std::vector<std::string> roots, children;
+    for (const auto& root : world.roots()) roots.push_back(root->name);
+    for (const auto& child : b->gameObject().children()) children.push_back(child->name);
+    EXPECT_EQ(roots, (std::vector<std::string>{"B", "D", "F"}));
+    EXPECT_EQ(children, (std::vector<std::string>{"C2", "C3"}));
+    ASSERT_EQ(d->gameObject().components().size(), 2u);
+    EXPECT_EQ(d->gameObject().components()[0].get(), d);
+    EXPECT_EQ(d->gameObject().components()[1].get(), &f3);
+    // The update list keeps the order of creation.
+    world.frame(kDt);
+    EXPECT_EQ(journal.take(), (Lines{"B.update", "D.update", "C2.update", "C3.update", "F.update",
+                                     "D3.update", "B.lateUpdate", "D.lateUpdate", "C2.lateUpdate",
+                                     "C3.lateUpdate", "F.lateUpdate", "D3.lateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ComponentThatNeverAwokeGetsNoOnDestroy) {

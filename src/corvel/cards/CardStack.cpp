@@ -264,7 +264,10 @@ void CardStack::addDrawCnt(TemplateRef card) {
     }
     // The deck may have changed since start-up; the save below stores the new shape.
     resizeToDeck(cardDrawCount.cnt);
-    ++cardDrawCount.cnt[at(position.groupIndex)].drawCnt[at(position.cardSubIndex)];
+    std::int32_t& count =
+        cardDrawCount.cnt[at(position.groupIndex)].drawCnt[at(position.cardSubIndex)];
+    // Stored counts may hold any number; they stop at the end of their range.
+    if (count < std::numeric_limits<std::int32_t>::max()) ++count;
     saveDrawCounts();
 }
 
@@ -288,7 +291,8 @@ bool CardStack::setBlockCnt(TemplateRef card) {
 
 void CardStack::decrementBlockCounts() {
     for (cardCount& group : cardBlockCount.cnt)
-        for (std::int32_t& count : group.drawCnt) count = std::max(count - 1, 0);
+        // Written so that a stored count at the lower end of the range cannot overflow.
+        for (std::int32_t& count : group.drawCnt) count = count > 0 ? count - 1 : 0;
     saveBlockCounts();
 }
 
@@ -446,29 +450,37 @@ void CardStack::saveFollowUpStack() {
 }
 
 void CardStack::loadCounts() {
-    // Nothing stored gives zeroed tables; a text that is not JSON leaves the table as it is
-    // and the resize that follows gives it the deck's shape.
-    const std::string draws = world().store().GetString(drawCntKey);
-    if (draws.empty())
-        cardDrawCount.cnt = zeroedCounts();
-    else
-        fromJsonText(draws, cardDrawCount);
-    const std::string blocks = world().store().GetString(blockCntKey);
-    if (blocks.empty())
-        cardBlockCount.cnt = zeroedCounts();
-    else
-        fromJsonText(blocks, cardBlockCount);
+    // Nothing stored, or an entry that can not be read, gives zeroed tables.
+    if (!readStored(drawCntKey, cardDrawCount)) cardDrawCount.cnt = zeroedCounts();
+    if (!readStored(blockCntKey, cardBlockCount)) cardBlockCount.cnt = zeroedCounts();
 }
 
 void CardStack::loadCardIndex() {
-    const std::string stored = world().store().GetString(cardIndexKey);
-    if (!stored.empty()) fromJsonText(stored, lastCardIndex);
+    // Nothing stored, or an entry that can not be read: the position stays as it is.
+    readStored(cardIndexKey, lastCardIndex);
 }
 
 void CardStack::loadFollowUpStack() {
-    const std::string stored = world().store().GetString(followUpStackKey);
-    // Nothing stored, or a text that is not JSON: the queue stays as configured.
-    if (!stored.empty()) fromJsonText(stored, followUpStack);
+    // Nothing stored, or an entry that can not be read: the queue stays as configured.
+    readStored(followUpStackKey, followUpStack);
+}
+
+template <class Record>
+bool CardStack::readStored(const char* key, Record& record) const {
+    const std::string text = world().store().GetString(key);
+    if (text.empty()) return false;
+    // Read into a copy, so an entry that is read only in part changes nothing.
+    Record read = record;
+    const Json json = Json::parse(text, nullptr, false);
+    ReadContext ctx;
+    if (!json.is_discarded()) readJson(json, read, ctx);
+    if (json.is_discarded() || ctx.errorCount() > 0) {
+        logWarning("Corvel warning (CardStack): the stored entry '" + std::string(key) +
+                   "' can not be read; it is reset.");
+        return false;
+    }
+    record = std::move(read);
+    return true;
 }
 
 }  // namespace corvel

@@ -187,7 +187,8 @@ public:
 
     // Answers: the card's result, then onCardSwipe, then the fly-out. Answers and previews are
     // ignored while moving is off and while a card flies out, so each card is answered once;
-    // removing the previews is ignored only while moving is off.
+    // an answer given while one is carried out is ignored with a warning; removing the
+    // previews is ignored only while moving is off.
     void leftSwipe();
     void rightSwipe();
     void upSwipe();
@@ -211,6 +212,7 @@ public:
     SceneObject* spawnCard(TemplateRef card);
     // Shows the stored card again while a game is running; no draw is recorded.
     void loadGameCard();
+    // With a card on show: the OnCardDestroy callbacks, then the card goes; nothing without.
     void DestroySpawnedCard();
     void getCardAnimator();
     Animator* cardAnimator() const { return anim.get(); }
@@ -243,6 +245,9 @@ private:
         cardIndex first;
     };
 
+    // The result (execute, true when the card is to leave), onCardSwipe and the fly-out of one
+    // answer; an answer given while one is carried out (from one of its hooks) is ignored.
+    void carryOutAnswer(E_moveOutDirection direction, const std::function<bool()>& execute);
     Routine dragFollow();
     Routine flyOut(E_moveOutDirection direction);
     // The card component of the card on show; none without a card or component.
@@ -252,10 +257,15 @@ private:
     bool shownIsFourDirection() const;
     // Copies the template under CardParent with zero displacement; nothing is recorded.
     SceneObject* placeCard(TemplateRef card);
+    // Destroys the card on show without the callbacks.
+    void discardShownCard();
     float screenWidth() const;
 
     Ref<Animator> anim;
     bool flyingOut_ = false;
+    bool answering_ = false;
+    // The frame the card on show was placed in; at most one card is dealt a frame.
+    std::int64_t lastDealFrame_ = -1;
     // An empty table got no card from the deck; tried again once a card was shown.
     bool emptyTableTried_ = false;
     // What indexedDeck() returns, and the group sizes of the deck it was made for.
@@ -281,6 +291,11 @@ private:
     static const EventScript* scriptOf(const IndexedCard& entry);
     std::int32_t countAt(const std::vector<cardCount>& table, const cardIndex& index) const;
 
+    // The record stored under the key; false when nothing is stored and, with a warning
+    // naming the key, when the entry is not JSON or not of the record's shape (the record is
+    // then unchanged).
+    template <class Record>
+    bool readStored(const char* key, Record& record) const;
     void saveDrawCounts();
     void saveBlockCounts();
     void loadCounts();

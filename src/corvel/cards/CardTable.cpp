@@ -74,6 +74,7 @@ SceneObject* CardStack::placeCard(TemplateRef card) {
     SceneObject& copy = world().instantiate(*card.root, CardParent.get());
     copy.transform.localScale = {1, 1, 1};
     spawnedCard = &copy;
+    lastDealFrame_ = world().time().frameCount;
     getCardAnimator();
     actMoveDistance = {};
     emptyTableTried_ = false;
@@ -100,7 +101,9 @@ void CardStack::loadGameCard() {
     const bool groupInDeck =
         lastCardIndex.groupIndex >= 0 && at(lastCardIndex.groupIndex) < allCards.size();
     if (!groupInDeck || !gameActive()) return;
-    DestroySpawnedCard();
+    // The card placed in the scene is replaced before it is played: no card leaves, so the
+    // callbacks that act between two cards do not run.
+    discardShownCard();
     TemplateRef card;
     if (cardIndexValid(lastCardIndex))
         card = allCards[at(lastCardIndex.groupIndex)].groupCards[at(lastCardIndex.cardSubIndex)];
@@ -109,10 +112,18 @@ void CardStack::loadGameCard() {
 }
 
 void CardStack::DestroySpawnedCard() {
-    // A copy, as a callback may leave the list.
-    const std::vector<CardDestroyListener> listeners = OnCardDestroy;
-    for (const CardDestroyListener& listener : listeners)
-        if (listener.call) listener.call();
+    // Only a card that leaves runs the callbacks: the first deal of a reign has an empty table,
+    // and a dictionary input field would write its empty text then and stop listening.
+    if (spawnedCard) {
+        // A copy, as a callback may leave the list.
+        const std::vector<CardDestroyListener> listeners = OnCardDestroy;
+        for (const CardDestroyListener& listener : listeners)
+            if (listener.call) listener.call();
+    }
+    discardShownCard();
+}
+
+void CardStack::discardShownCard() {
     if (SceneObject* shown = spawnedCard.get()) world().destroy(*shown);
     spawnedCard = nullptr;
     anim = nullptr;
@@ -128,50 +139,66 @@ void CardStack::setCardMoveEnable(bool enable) {
 
 // ---- answers and previews ----
 
+void CardStack::carryOutAnswer(E_moveOutDirection direction, const std::function<bool()>& execute) {
+    if (answering_) {
+        // A hook of the answer answered again: the card's result would be applied twice.
+        logWarning("Corvel warning (CardStack): '" + gameObject().path() +
+                   "' was given an answer while an answer is being carried out; it is ignored.");
+        return;
+    }
+    answering_ = true;
+    const bool leaves = execute();
+    onCardSwipe.Invoke();
+    if (leaves) nextCard(direction);
+    answering_ = false;
+}
+
 void CardStack::leftSwipe() {
     if (!acceptsInput()) return;
-    if (EventScript* script = shownScript())
-        script->onLeftSwipe();
-    else
-        logError(kScriptMissing);
-    onCardSwipe.Invoke();
-    nextCard(E_moveOutDirection::left);
+    carryOutAnswer(E_moveOutDirection::left, [this] {
+        if (EventScript* script = shownScript())
+            script->onLeftSwipe();
+        else
+            logError(kScriptMissing);
+        return true;
+    });
 }
 
 void CardStack::rightSwipe() {
     if (!acceptsInput()) return;
-    if (EventScript* script = shownScript())
-        script->onRightSwipe();
-    else
-        logError(kScriptMissing);
-    onCardSwipe.Invoke();
-    nextCard(E_moveOutDirection::right);
+    carryOutAnswer(E_moveOutDirection::right, [this] {
+        if (EventScript* script = shownScript())
+            script->onRightSwipe();
+        else
+            logError(kScriptMissing);
+        return true;
+    });
 }
 
 // Up and down exist only on four-direction cards, so a card without a component has none.
 void CardStack::upSwipe() {
     if (!acceptsInput() || !shownIsFourDirection()) return;
-    shownScript()->onUpSwipe();
-    onCardSwipe.Invoke();
-    nextCard(E_moveOutDirection::up);
+    carryOutAnswer(E_moveOutDirection::up, [this] {
+        shownScript()->onUpSwipe();
+        return true;
+    });
 }
 
 void CardStack::downSwipe() {
     if (!acceptsInput() || !shownIsFourDirection()) return;
-    shownScript()->onDownSwipe();
-    onCardSwipe.Invoke();
-    nextCard(E_moveOutDirection::down);
+    carryOutAnswer(E_moveOutDirection::down, [this] {
+        shownScript()->onDownSwipe();
+        return true;
+    });
 }
 
 void CardStack::additionalChoices(int choiceNr) {
     if (!acceptsInput()) return;
-    bool executed = false;
-    if (EventScript* script = shownScript())
-        executed = script->ExecuteAddtionalChoices(choiceNr);
-    else
+    carryOutAnswer(E_moveOutDirection::none, [this, choiceNr] {
+        if (EventScript* script = shownScript()) return script->ExecuteAddtionalChoices(choiceNr);
         logError(kScriptMissing);
-    onCardSwipe.Invoke();
-    if (executed) nextCard(E_moveOutDirection::none);
+        return false;
+    });
 }
 
 void CardStack::leftSwipePreview() {
@@ -238,6 +265,12 @@ Routine CardStack::flyOut(E_moveOutDirection direction) {
         // Without an animator the card cannot move, so it leaves the table at once.
         Animator* animator = anim.get();
         if (!animator || std::hypot(actMoveDistance.x, actMoveDistance.y) > moveOutMax) {
+            // One card a frame: a card without an animator that answers itself as it spawns
+            // would otherwise have the deck deal without end inside one frame.
+            if (lastDealFrame_ == world().time().frameCount) {
+                co_await nextFrame();
+                continue;
+            }
             // Still flying while the card is replaced, so the destroy callbacks cannot answer.
             newCard();
             flyingOut_ = false;

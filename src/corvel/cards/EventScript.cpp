@@ -333,8 +333,8 @@ void EventScript::executeExtraChanges(const std::vector<C_AdditionalModifiers>& 
                 if (Quests::instance) Quests::instance->computeQuestChange(extra.questChange);
                 break;
             case E_ModifierTargetType::timeline:
-                if (Timeline::instance && extra.historyEvent.newHistoryEvent)
-                    Timeline::instance->AddHistoryEvent(extra.historyEvent);
+                // A record without its event is reported by the timeline.
+                if (Timeline::instance) Timeline::instance->AddHistoryEvent(extra.historyEvent);
                 break;
             case E_ModifierTargetType::gamelog:
                 if (GameLogger::instance)

@@ -16,9 +16,9 @@ void RandomEvents::executeRandomEvent() {
         return;
     }
     const int index = world().random().Range(0, static_cast<int>(randomEvents.size()));
-    // A copy: the chosen hook may change the list it came from.
-    const mEvent chosen = randomEvents[static_cast<std::size_t>(index)];
-    chosen.Invoke();
+    // The hook itself, not a copy, so a hook that fires itself again is recognised; Invoke
+    // copies what it calls before the first call.
+    randomEvents[static_cast<std::size_t>(index)].Invoke();
 }
 
 }  // namespace corvel

@@ -12,6 +12,7 @@
 
 #include "corvel/content/Registry.hpp"
 #include "corvel/platform/Component.hpp"
+#include "corvel/platform/HookPath.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/Resources.hpp"
 
@@ -119,6 +120,9 @@ std::unique_ptr<ObjectType> describeType(std::string name) {
     };
     type->visitRefs = [](Object& o, RefVisitor& visitor) {
         visitRefs(static_cast<T&>(o), visitor);
+    };
+    type->hookPath = [](const Object& o, const void* hook) {
+        return hookPath(static_cast<const T&>(o), hook);
     };
     if constexpr (std::is_base_of_v<Component, T>) {
         using Methods = boost::describe::describe_members<T, boost::describe::mod_public |

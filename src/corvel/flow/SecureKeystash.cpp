@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "corvel/platform/Log.hpp"
 #include "corvel/platform/Md5.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/PrefsStore.hpp"
@@ -46,6 +47,14 @@ std::string checksumOf(const std::string& stored) {
     return scramble(md5Hex(stored));
 }
 
+// The read of an entry whose checksum fails: "", with a warning, as the caller then starts
+// that part of the game afresh and usually writes the fresh state back over the entry.
+std::string rejected(std::string_view key) {
+    logWarning("Corvel warning (SecureKeystash): the stored entry '" + std::string(key) +
+               "' does not match its checksum; it reads as empty.");
+    return std::string();
+}
+
 // Nothing when the store has no value entry for the key; "" when the entry is rejected.
 std::optional<std::string> read(std::string_view key) {
     const PrefsStore& store = currentStore();
@@ -53,14 +62,14 @@ std::optional<std::string> read(std::string_view key) {
     const std::string* stored = store.findString(entry);
     if (!stored) {
         // An entry of another kind exists, so it counts as present but never matches.
-        if (store.HasKey(entry)) return std::string();
+        if (store.HasKey(entry)) return rejected(key);
         return std::nullopt;
     }
     const std::string* checksum = store.findString(checksumKey(key));
     // Comparing the bytes with the canonical encoding of the expected checksum is the same
     // test as decoding the stored one and comparing code units, but cannot be fooled by the
     // replacement characters a decode of edited bytes yields.
-    if (!checksum || *checksum != checksumOf(*stored)) return std::string();
+    if (!checksum || *checksum != checksumOf(*stored)) return rejected(key);
     return utf16ToUtf8(xorUnits(decodeWtf8(*stored)));
 }
 

@@ -20,7 +20,7 @@ struct KeystashSettings {
 // text, and MD5hex(K + checksum suffix) holds scramble(MD5hex(scramble(T))). scramble XORs
 // every UTF-16 code unit with the key, which can leave lone surrogates, so scrambled texts are
 // stored as WTF-8, and MD5hex of a scrambled text is taken over those bytes; everything else
-// is UTF-8. A value whose checksum does not match reads as "".
+// is UTF-8. A value whose checksum does not match reads as "", with a warning naming the key.
 //
 // Text arguments are read as WTF-8, which reads every UTF-8 text as itself; bytes that are
 // neither read as U+FFFD. Texts read back are always valid UTF-8. Numbers are stored in the

@@ -1,15 +1,64 @@
 #include "corvel/platform/Hook.hpp"
 
+#include <algorithm>
+#include <optional>
+
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/TypeInfo.hpp"
+#include "corvel/platform/World.hpp"
 
 namespace corvel {
 
 namespace {
+
+// The hooks running on this thread, innermost last. Only compared, never dereferenced: a
+// hook's owner may go while its calls run.
+thread_local std::vector<const void*> runningHooks;
+
 std::string describe(const HookCall& call) {
     return call.component + "." + call.method;
 }
+
+// "Corvel warning (ValueScript): the hook events.OnIncrease of 'Values/Money' ..." when a
+// component of the tree holds the hook.
+std::optional<std::string> refusalOn(const SceneObject& object, const void* hook) {
+    for (const auto& component : object.components()) {
+        const ObjectType* type = component->type();
+        if (!type || !type->hookPath) continue;
+        if (const auto path = type->hookPath(*component, hook))
+            return "Corvel warning (" + type->name + "): the hook " + *path + " of '" +
+                   object.path() +
+                   "' was invoked again while it runs; the inner invocation is refused.";
+    }
+    for (const auto& child : object.children())
+        if (auto found = refusalOn(*child, hook)) return found;
+    return std::nullopt;
+}
+
+std::string refusal(const void* hook) {
+    if (const World* world = World::currentOrNull())
+        for (const auto& root : world->roots())
+            if (auto found = refusalOn(*root, hook)) return *found;
+    return "Corvel warning (hook): a hook was invoked again while it runs; the inner invocation "
+           "is refused.";
+}
+
 }  // namespace
+
+HookRun::HookRun(const void* hook) : hook_(hook) {
+    refused_ = std::find(runningHooks.begin(), runningHooks.end(), hook) != runningHooks.end();
+    if (refused_)
+        logWarning(refusal(hook));
+    else
+        runningHooks.push_back(hook);
+}
+
+HookRun::~HookRun() {
+    if (refused_) return;
+    // Innermost last, so the search from the back finds this run at once.
+    const auto it = std::find(runningHooks.rbegin(), runningHooks.rend(), hook_);
+    if (it != runningHooks.rend()) runningHooks.erase(std::next(it).base());
+}
 
 bool invokeCall(const HookCall& call, const HookArg& dynamicArg) {
     SceneObject* target = call.target.get();

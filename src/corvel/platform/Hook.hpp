@@ -31,6 +31,23 @@ struct HookCall {
 // Calls a method by name; false with an error line naming the call when it cannot.
 bool invokeCall(const HookCall& call, const HookArg& dynamicArg = {});
 
+// Marks a hook as running on this thread for as long as it lives. A hook that is invoked again
+// from inside its own run is refused, with a warning naming it: its calls would start the same
+// run again, until the stack overflows.
+class HookRun {
+public:
+    explicit HookRun(const void* hook);
+    ~HookRun();
+    HookRun(const HookRun&) = delete;
+    HookRun& operator=(const HookRun&) = delete;
+
+    bool refused() const { return refused_; }
+
+private:
+    const void* hook_;
+    bool refused_ = false;
+};
+
 // An event hook: the persistent calls from content in order, then the code listeners.
 // Listeners receive the hook's arguments; a persistent call without an argument of its own
 // receives the first of them.
@@ -44,11 +61,15 @@ public:
     void RemoveAllListeners() { listeners_.clear(); }
     std::size_t listenerCount() const { return listeners_.size(); }
 
+    // Refused while this hook runs already (see HookRun).
     void Invoke(Args... args) const {
-        // Copies, because a call may rewire or destroy the hook's owner.
+        const HookRun run(this);
+        if (run.refused()) return;
+        // Copies, taken before the first call, because a call may rewire or destroy the hook's
+        // owner.
         const auto persistent = calls;
-        for (const auto& call : persistent) invokeCall(call, dynamicArg(args...));
         const auto listeners = listeners_;
+        for (const auto& call : persistent) invokeCall(call, dynamicArg(args...));
         for (const auto& listener : listeners) listener(args...);
     }
 

@@ -1,7 +1,5 @@
 #include "corvel/platform/SceneObject.hpp"
 
-#include <algorithm>
-
 #include "corvel/platform/TypeInfo.hpp"
 #include "corvel/platform/World.hpp"
 
@@ -82,16 +80,6 @@ SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     child->updateActiveInHierarchy(activeInHierarchy_);
     children_.push_back(std::move(child));
     return *children_.back();
-}
-
-std::unique_ptr<SceneObject> SceneObject::detachChild(SceneObject& child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [&](const auto& c) { return c.get() == &child; });
-    if (it == children_.end()) return nullptr;
-    auto owned = std::move(*it);
-    children_.erase(it);
-    owned->parent_ = nullptr;
-    return owned;
 }
 
 void SceneObject::setWorld(World* world) {

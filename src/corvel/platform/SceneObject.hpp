@@ -90,8 +90,6 @@ public:
 
 private:
     friend class World;
-    // Only for the world's destruction pass: a detached object leaves the update lists there.
-    std::unique_ptr<SceneObject> detachChild(SceneObject& child);
     void updateActiveInHierarchy(bool parentActive);
     void setWorld(World* world);
 
@@ -102,6 +100,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
+    bool leaving_ = false;  // finalized in the world's destruction pass; leaves its list there
 };
 
 }  // namespace corvel

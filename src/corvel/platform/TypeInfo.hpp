@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -46,6 +47,8 @@ struct ObjectType {
     std::function<void(Object&, RefVisitor&)> visitRefs;
     std::unordered_map<std::string, MethodInfo> methods;
     bool isComponent = false;
+    // The field path of a hook of the object, found by the hook's address (see hookPath).
+    std::function<std::optional<std::string>(const Object&, const void* hook)> hookPath;
 };
 
 }  // namespace corvel

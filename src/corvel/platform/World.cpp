@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <type_traits>
 #include <unordered_map>
 
 #include "corvel/platform/TypeInfo.hpp"
@@ -107,8 +108,12 @@ void World::frame(float realDelta) {
     inFrame_ = true;
     time_.advance(realDelta);
     input_.beginFrame();
-    // Index loops: components created on the way are appended and seen in this pass.
-    for (std::size_t i = 0; i < components_.size(); ++i) {
+    // Index loops over the components present when each pass begins: components created on
+    // the way are appended and wait for the next pass. A start that creates what starts and
+    // creates again (a card template that carries a deck dealing itself) so goes one step a
+    // frame instead of filling the memory within one frame.
+    const std::size_t starting = components_.size();
+    for (std::size_t i = 0; i < starting; ++i) {
         Component* c = components_[i];
         if (c->awoken_ && !c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) {
             c->started_ = true;
@@ -259,36 +264,58 @@ void World::processDestroys() {
     while (!pendingDestroy_.empty()) {
         auto pending = std::move(pendingDestroy_);
         pendingDestroy_.clear();
-        std::vector<std::unique_ptr<SceneObject>> deadObjects;
-        std::vector<std::unique_ptr<Component>> deadComponents;
+        // Every pending one is finalized first, then each list that lost entries is compacted
+        // in one pass: taking them out one by one would be quadratic in a list's length (a
+        // scene of many roots at game over).
+        std::vector<SceneObject*> owners;
+        bool rootsLost = false;
         for (auto& ref : pending) {
             Object* target = ref.get();
             if (auto* object = dynamic_cast<SceneObject*>(target)) {
                 finalize(*object);
-                if (object->parent_) {
-                    deadObjects.push_back(object->parent_->detachChild(*object));
-                } else {
-                    auto it = std::find_if(roots_.begin(), roots_.end(),
-                                           [&](const auto& r) { return r.get() == object; });
-                    if (it != roots_.end()) {
-                        deadObjects.push_back(std::move(*it));
-                        roots_.erase(it);
-                    }
-                }
+                object->leaving_ = true;
+                if (object->parent_)
+                    owners.push_back(object->parent_);
+                else
+                    rootsLost = true;
             } else if (auto* component = dynamic_cast<Component*>(target)) {
                 finalize(*component);
-                auto& list = component->object_->components_;
-                auto it = std::find_if(list.begin(), list.end(),
-                                       [&](const auto& c) { return c.get() == component; });
-                if (it != list.end()) {
-                    deadComponents.push_back(std::move(*it));
-                    list.erase(it);
-                }
+                owners.push_back(component->object_);
             }
+        }
+        std::sort(owners.begin(), owners.end());
+        owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+        std::vector<std::unique_ptr<SceneObject>> deadObjects;
+        std::vector<std::unique_ptr<Component>> deadComponents;
+        if (rootsLost) takeLeaving(roots_, deadObjects);
+        for (SceneObject* owner : owners) {
+            takeLeaving(owner->children_, deadObjects);
+            takeLeaving(owner->components_, deadComponents);
         }
         // Out of the update list before the memory goes.
         std::erase_if(components_, [](Component* c) { return c->removed_; });
     }
+}
+
+template <class T>
+void World::takeLeaving(std::vector<std::unique_ptr<T>>& list,
+                        std::vector<std::unique_ptr<T>>& dead) {
+    auto kept = list.begin();
+    for (auto& entry : list) {
+        bool leaving = false;
+        if constexpr (std::is_same_v<T, SceneObject>)
+            leaving = entry->leaving_;
+        else
+            leaving = entry->removed_;
+        if (leaving) {
+            if constexpr (std::is_same_v<T, SceneObject>) entry->parent_ = nullptr;
+            dead.push_back(std::move(entry));
+            continue;
+        }
+        if (&*kept != &entry) *kept = std::move(entry);
+        ++kept;
+    }
+    list.erase(kept, list.end());
 }
 
 void World::loadScene(std::string name) {

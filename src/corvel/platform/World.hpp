@@ -102,6 +102,11 @@ private:
     void finalize(SceneObject& object);
     void finalize(Component& component);
     void processDestroys();
+    // Moves the entries that leave in this destruction pass (objects marked leaving, components
+    // finalized) out of a list; the others keep their order.
+    template <class T>
+    static void takeLeaving(std::vector<std::unique_ptr<T>>& list,
+                            std::vector<std::unique_ptr<T>>& dead);
     void unloadScene();
 
     World* previous_;

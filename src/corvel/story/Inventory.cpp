@@ -177,8 +177,8 @@ void Inventory::GenerateItemEvent(const InventoryItem* item, E_ItemEventType req
         const InventoryItem* target = event.item.get();
         if (!target || target->name != item->name || event.eventType != requestedEventType)
             continue;
-        const mEvent hook = event.OnEvent;
-        hook.Invoke();
+        // The hook itself, not a copy, so a hook that fires itself again is recognised.
+        event.OnEvent.Invoke();
         ++count;
     }
     if (count != 1)
@@ -193,8 +193,8 @@ void Inventory::GenerateCategoryEvent(ItemDefinitions::E_ItemCategory category,
     for (std::size_t i = 0; i < CategoryEvents.size(); ++i) {
         const C_CategoryEvent& event = CategoryEvents[i];
         if (event.category != category || event.eventType != requestedEventType) continue;
-        const mEvent hook = event.OnEvent;
-        hook.Invoke();
+        // The hook itself, not a copy, so a hook that fires itself again is recognised.
+        event.OnEvent.Invoke();
         ++count;
     }
     if (count != 1)

@@ -1,7 +1,9 @@
 #include "corvel/text/TextReplacement.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "corvel/cards/CardStack.hpp"
@@ -36,20 +38,28 @@ struct Selection {
     bool result = false;
 };
 
-// The bodies of the placeholders in order of appearance, as written: each "{" up to the next
-// "}". Like the "." of the pattern \{(.*?)\}, a body never spans a line break, so a "{"
-// whose line ends before a "}" opens nothing.
-std::vector<std::string> placeholderBodies(const std::string& text) {
-    std::vector<std::string> bodies;
+// One placeholder of a text: the braces at [begin, end) and the body between them, as written.
+struct Placeholder {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string_view body;
+};
+
+// The placeholders in order of appearance: each "{" up to the next "}". Like the "." of the
+// pattern \{(.*?)\}, a body never spans a line break, so a "{" whose line ends before a "}"
+// opens nothing.
+std::vector<Placeholder> placeholdersOf(std::string_view text) {
+    std::vector<Placeholder> found;
     std::size_t open = text.find('{');
     while (open != npos) {
         const std::size_t end = text.find_first_of("}\n", open + 1);
         if (end == npos) break;
-        if (text[end] == '}') bodies.push_back(text.substr(open + 1, end - open - 1));
+        if (text[end] == '}')
+            found.push_back({open, end + 1, text.substr(open + 1, end - open - 1)});
         // Any "{" before a line break fails on that break as well.
         open = text.find('{', end + 1);
     }
-    return bodies;
+    return found;
 }
 
 std::string withoutSpaces(std::string text) {
@@ -218,26 +228,91 @@ std::string replacementText(const Selection& s) {
     return "<?>";
 }
 
-// Left to right; a replacement is not searched again.
-void replaceAll(std::string& text, const std::string& what, const std::string& with) {
-    for (std::size_t at = text.find(what); at != npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
+// A body of the input: the replacement of its first handling, and where it occurs (indices
+// into the input's placeholders, ascending).
+struct Body {
+    std::string replacement;
+    std::vector<std::size_t> occurrences;
+};
+using Bodies = std::unordered_map<std::string_view, Body>;
+
+// The first occurrence of the body after the given one, if any.
+std::optional<std::size_t> occurrenceAfter(const Body& body, std::size_t step) {
+    const auto it = std::upper_bound(body.occurrences.begin(), body.occurrences.end(), step);
+    if (it == body.occurrences.end()) return std::nullopt;
+    return *it;
+}
+
+// Appends the replacement of a body placed at step `step`. The placeholders the replacement
+// brings in are filled by the bodies the input handles after that step, as each later handling
+// fills every copy of its placeholder; the others stay as written. An explicit stack, as
+// dictionary texts may chain without bound.
+void appendReplacement(std::string& out, const Body& body, std::size_t step, const Bodies& bodies) {
+    if (body.replacement.find('{') == npos) {
+        out += body.replacement;
+        return;
+    }
+    struct Frame {
+        std::string_view text;
+        std::vector<Placeholder> inner;
+        std::size_t next = 0;  // the next inner placeholder to look at
+        std::size_t done = 0;  // text before this is written
+        std::size_t step = 0;
+    };
+    std::vector<Frame> frames;
+    frames.push_back({body.replacement, placeholdersOf(body.replacement), 0, 0, step});
+    while (!frames.empty()) {
+        Frame& frame = frames.back();
+        if (frame.next == frame.inner.size()) {
+            out.append(frame.text.substr(frame.done));
+            frames.pop_back();
+            continue;
+        }
+        const Placeholder& inner = frame.inner[frame.next++];
+        const auto found = bodies.find(inner.body);
+        if (found == bodies.end()) continue;
+        const std::optional<std::size_t> later = occurrenceAfter(found->second, frame.step);
+        if (!later) continue;
+        out.append(frame.text.substr(frame.done, inner.begin - frame.done));
+        frame.done = inner.end;
+        const std::string_view text = found->second.replacement;
+        // frame is not used again: the push may move it.
+        frames.push_back({text, placeholdersOf(text), 0, 0, *later});
+    }
 }
 
 }  // namespace
 
 std::string TextReplacement::ReplaceStringPlaceHolders(const std::string& input) {
-    std::string output = input;
     // Found in the input first, so a placeholder that a replacement text brings in is not
     // handled for itself; it is only filled when the input has the same one further on.
-    for (const std::string& body : placeholderBodies(input)) {
+    const std::vector<Placeholder> placeholders = placeholdersOf(input);
+    if (placeholders.empty()) return input;
+    Bodies bodies;
+    for (std::size_t i = 0; i < placeholders.size(); ++i) {
+        const std::string_view body = placeholders[i].body;
         Selection s;
-        const std::string commands = withoutSpaces(body);
-        for (std::string_view command : splitCommands(commands)) handleCommand(command, body, s);
-        // Every occurrence at once: a repeated placeholder is filled by its first handling, and
-        // the later handlings find nothing left to replace.
-        replaceAll(output, "{" + body + "}", replacementText(s));
+        const std::string written(body);
+        const std::string commands = withoutSpaces(written);
+        for (std::string_view command : splitCommands(commands)) handleCommand(command, written, s);
+        // Every occurrence is handled, for its warnings; a repeated placeholder is filled by
+        // its first handling.
+        auto [entry, first] = bodies.try_emplace(body);
+        if (first) entry->second.replacement = replacementText(s);
+        entry->second.occurrences.push_back(i);
     }
+    // One pass: each placeholder of the input becomes its body's replacement, placed at the
+    // step of the body's first handling.
+    std::string output;
+    output.reserve(input.size());
+    std::size_t done = 0;
+    for (const Placeholder& placeholder : placeholders) {
+        output.append(input, done, placeholder.begin - done);
+        const Body& body = bodies.at(placeholder.body);
+        appendReplacement(output, body, body.occurrences.front(), bodies);
+        done = placeholder.end;
+    }
+    output.append(input, done);
     return output;
 }
 
