@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvel/platform/Log.hpp"
+#include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/presentation/ImageFill.hpp"
 
@@ -78,12 +79,12 @@ void SceneRenderer::fillRect(const LayoutBox& box, float u0, float v0, float u1,
          texture, color);
 }
 
-bool SceneRenderer::hasArea(const Component& c, const LayoutBox& box) {
+bool SceneRenderer::hasArea(std::string_view kind, const LayoutBox& box) {
     if (box.rect.width > 0 && box.rect.height > 0) return true;
     const std::string path = box.object->path();
-    reportOnce("area:" + path + ":" + std::string(c.typeName()),
-               std::string(c.typeName()) + " on '" + path + "': the rectangle is " +
-                   std::to_string(box.rect.width) + " × " + std::to_string(box.rect.height) +
+    reportOnce("area:" + path + ":" + std::string(kind),
+               std::string(kind) + " on '" + path + "': the rectangle is " +
+                   floatText(box.rect.width) + " by " + floatText(box.rect.height) +
                    " and has no area; it is not drawn.");
     return false;
 }
@@ -112,9 +113,10 @@ float SceneRenderer::drawText(const Component& owner, const LayoutBox& box, Text
                               Color color, float fontSize) {
     const std::string path = box.object->path();
     if (!(fontSize > 0)) {
-        reportOnce("size:" + path, std::string(owner.typeName()) + " on '" + path +
-                                       "': the font size " + std::to_string(fontSize) +
-                                       " is not above 0; the text is not drawn.");
+        reportOnce("size:" + path,
+                   std::string(dynamic_cast<const Text*>(&owner) ? "Text" : "InputField") +
+                       " on '" + path + "': the font size " + floatText(fontSize) +
+                       " is not above 0; the text is not drawn.");
         return 0;
     }
     const Vector2 scale = box.screenScale();
@@ -226,9 +228,9 @@ void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
         for (const auto& c : box.object->components()) {
             if (!c->isActiveAndEnabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-                if (hasArea(*c, box)) drawImage(*image, box, widgets);
+                if (hasArea("Image", box)) drawImage(*image, box, widgets);
             } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-                if (!hasArea(*c, box)) continue;
+                if (!hasArea("Text", box)) continue;
                 TextRequest request;
                 request.text = text->text;
                 request.font = text->font;
@@ -236,13 +238,14 @@ void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
                 request.wrapWidth = 1;  // wrapped at the rectangle's width
                 drawText(*text, box, request, text->color, static_cast<float>(text->fontSize));
             } else if (const auto* slider = dynamic_cast<const Slider*>(c.get())) {
-                if (hasArea(*c, box)) drawSlider(*slider, box);
+                if (hasArea("Slider", box)) drawSlider(*slider, box);
             } else if (const auto* bar = dynamic_cast<const Scrollbar*>(c.get())) {
-                if (hasArea(*c, box)) drawScrollbar(*bar, box);
+                if (hasArea("Scrollbar", box)) drawScrollbar(*bar, box);
             } else if (const auto* toggle = dynamic_cast<const Toggle*>(c.get())) {
-                if (hasArea(*c, box)) drawToggle(*toggle, box);
+                if (hasArea("Toggle", box)) drawToggle(*toggle, box);
             } else if (const auto* field = dynamic_cast<const InputField*>(c.get())) {
-                if (hasArea(*c, box)) drawInputField(*field, box, widgets.focused() == field);
+                if (hasArea("InputField", box))
+                    drawInputField(*field, box, widgets.focused() == field);
             }
         }
     }

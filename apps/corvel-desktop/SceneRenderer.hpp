@@ -47,7 +47,7 @@ private:
     void drawToggle(const Toggle& toggle, const LayoutBox& box);
     void drawInputField(const InputField& field, const LayoutBox& box, bool focused);
     // False, with an error line the first time, when the box has no area to draw in.
-    bool hasArea(const Component& c, const LayoutBox& box);
+    bool hasArea(std::string_view kind, const LayoutBox& box);
     void reportOnce(const std::string& key, const std::string& line);
 
     SDL_Renderer* renderer_;
