@@ -56,11 +56,54 @@ void SceneRenderer::reportOnce(const std::string& key, const std::string& line) 
     if (reported_.insert(key).second) logError(line);
 }
 
+namespace {
+
+// Whether a polygon is a rectangle along the box's axes, listed from its lower-left corner
+// anticlockwise, as fillRect and the straight fills make them.
+bool isAxisRect(const std::vector<SceneRenderer::Vertex>& p) {
+    return p.size() == 4 && p[0].at.y == p[1].at.y && p[1].at.x == p[2].at.x &&
+           p[2].at.y == p[3].at.y && p[3].at.x == p[0].at.x && p[0].at.x < p[1].at.x &&
+           p[1].at.y < p[2].at.y;
+}
+
+// Whether a box lands on screen unturned and unmirrored.
+bool isUpright(const LayoutBox& box) {
+    return box.toScreen.b == 0 && box.toScreen.c == 0 && box.toScreen.a > 0 && box.toScreen.d > 0;
+}
+
+}  // namespace
+
 void SceneRenderer::fill(const LayoutBox& box, const std::vector<Vertex>& polygon,
                          SDL_Texture* texture, Color color) {
     if (polygon.size() < 3) return;
     const SDL_Color c = toSdl(color);
     if (c.a == 0) return;
+    if (isUpright(box) && isAxisRect(polygon)) {
+        // The software renderer fills and copies rectangles far faster than triangles.
+        const Vector2 lower = box.corner(polygon[0].at.x, polygon[0].at.y);
+        const Vector2 upper = box.corner(polygon[2].at.x, polygon[2].at.y);
+        const SDL_FRect target{lower.x, screenHeight_ - upper.y, upper.x - lower.x,
+                               upper.y - lower.y};
+        if (!texture) {
+            SDL_SetRenderDrawBlendMode(renderer_,
+                                       c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer_, &target);
+            return;
+        }
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        const Vector2 uv0 = polygon[3].uv, uv1 = polygon[1].uv;  // upper-left, lower-right
+        const SDL_Rect source{static_cast<int>(std::lround(uv0.x * w)),
+                              static_cast<int>(std::lround(uv0.y * h)),
+                              static_cast<int>(std::lround((uv1.x - uv0.x) * w)),
+                              static_cast<int>(std::lround((uv1.y - uv0.y) * h))};
+        if (source.w <= 0 || source.h <= 0) return;
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_RenderCopyF(renderer_, texture, &source, &target);
+        return;
+    }
     vertices_.clear();
     indices_.clear();
     for (const Vertex& v : polygon) {
@@ -69,6 +112,7 @@ void SceneRenderer::fill(const LayoutBox& box, const std::vector<Vertex>& polygo
     }
     for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i)
         indices_.insert(indices_.end(), {0, i, i + 1});
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
 }
@@ -215,14 +259,23 @@ void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
         texts_.clear();
     }
     screenHeight_ = screen.y;
-    const SDL_Color bars = toSdl(kBars);
-    SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, bars.a);
+    // The canvas colour clears the frame; bars cover what lies outside the canvas.
+    const SDL_Color canvas = toSdl(kCanvas);
+    SDL_SetRenderDrawColor(renderer_, canvas.r, canvas.g, canvas.b, canvas.a);
     SDL_RenderClear(renderer_);
     const CanvasFit fit = fitCanvas(reference, screen);
-    LayoutBox canvas;
-    canvas.rect = {0, 0, reference.x, reference.y};
-    canvas.toScreen = {fit.scale, 0, 0, fit.scale, fit.offset.x, fit.offset.y};
-    fillRect(canvas, 0, 0, 1, 1, kCanvas);
+    const float barX = std::floor(fit.offset.x), barY = std::floor(fit.offset.y);
+    const SDL_Color bars = toSdl(kBars);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, bars.a);
+    if (barX >= 1) {
+        const SDL_FRect sides[] = {{0, 0, barX, screen.y}, {screen.x - barX, 0, barX, screen.y}};
+        SDL_RenderFillRectsF(renderer_, sides, 2);
+    }
+    if (barY >= 1) {
+        const SDL_FRect ends[] = {{0, 0, screen.x, barY}, {0, screen.y - barY, screen.x, barY}};
+        SDL_RenderFillRectsF(renderer_, ends, 2);
+    }
 
     for (const LayoutBox& box : boxes) {
         for (const auto& c : box.object->components()) {

@@ -27,11 +27,12 @@ public:
               Vector2 reference, Vector2 screen);
     const RenderStats& stats() const { return stats_; }
 
-private:
     struct Vertex {
         Vector2 at;  // 0..1 across the box's rectangle, y up
         Vector2 uv;  // texture coordinates, y down
     };
+
+private:
     // A convex polygon, as a fan from its first vertex, in a box's rectangle.
     void fill(const LayoutBox& box, const std::vector<Vertex>& polygon, SDL_Texture* texture,
               Color color);
