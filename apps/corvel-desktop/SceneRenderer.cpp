@@ -17,7 +17,7 @@ constexpr int kMaxPixelSize = 400;
 
 // The widgets' own parts.
 constexpr Color kBars{0, 0, 0, 1};
-constexpr Color kCanvas{0.15f, 0.15f, 0.17f, 1};
+constexpr Color kCanvas{0.93f, 0.93f, 0.91f, 1};
 constexpr Color kTrack{0.78f, 0.78f, 0.8f, 1};
 constexpr Color kAccent{0.2f, 0.5f, 0.9f, 1};
 constexpr Color kHandle{0.96f, 0.96f, 0.96f, 1};
