@@ -68,7 +68,7 @@ TEST_F(DesktopDraw, AnImageAndATextStayInsideTheirRectangles) {
     Text& text = place("Label", {150, 50}, {60, 40}).AddComponent<Text>();
     text.text = "Wrapped words in a box";
     text.fontSize = 12;
-    text.color = {1, 1, 1, 1};
+    text.color = {0, 0, 0, 1};
     screen.draw(world, kReference);
     SDL_Surface* s = screen.surface.get();
     auto red = [&](int x, int y) { return pixel(s, x, y).r > 200 && pixel(s, x, y).g < 50; };
@@ -79,13 +79,14 @@ TEST_F(DesktopDraw, AnImageAndATextStayInsideTheirRectangles) {
     EXPECT_FALSE(red(72, 50));
     EXPECT_FALSE(red(50, 38));
     EXPECT_FALSE(red(50, 62));
-    // Bright glyph pixels inside the text's rectangle (x 120..180, rows 30..70), none outside.
+    // Dark glyph pixels on the light canvas inside the text's rectangle (x 120..180, rows
+    // 30..70), none outside.
     int inside = 0, outside = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 100; x < 200; ++x) {
-            const bool bright = pixel(s, x, y).r > 128;
+            const bool dark = pixel(s, x, y).r < 128;
             const bool within = x >= 120 && x < 180 && y >= 30 && y < 70;
-            (within ? inside : outside) += bright;
+            (within ? inside : outside) += dark;
         }
     EXPECT_GT(inside, 30);
     EXPECT_EQ(outside, 0);
