@@ -134,8 +134,13 @@ int window(const DesktopArgs& args, const GameFolder& game) {
     SessionOptions options = sessionOptions(args, Script{});
     options.screenWidth = size.x;
     options.screenHeight = size.y;
+    std::uint64_t audioWorld = 0;
     options.beforeFrame = [&](World& world) {
-        world.audio().setDevice(audio);
+        // Each launch of the game is a new world; it plays on the window's device.
+        if (audioWorld != world.id()) {
+            audioWorld = world.id();
+            world.audio().setDevice(audio);
+        }
         presenter.beforeFrame(world);
     };
     options.afterFrame = [&](World& world) {

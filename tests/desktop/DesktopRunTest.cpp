@@ -37,8 +37,8 @@ struct Outcome {
 };
 
 // Arguments go through the shell: only paths the tests made.
-Outcome desktop(const std::string& args, const fs::path& scratch) {
-    const std::string command = std::string(CORVEL_DESKTOP_BINARY) + " " + args + " >" +
+Outcome desktop(const std::string& args, const fs::path& scratch, const std::string& env = {}) {
+    const std::string command = env + std::string(CORVEL_DESKTOP_BINARY) + " " + args + " >" +
                                 (scratch / "out").string() + " 2>&1";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(scratch / "out")};
@@ -131,6 +131,15 @@ TEST_F(DesktopCommand, AOnePixelScreenReportsTheBrokenContentAndStillWritesItsFr
     ASSERT_TRUE(image);
     EXPECT_EQ(image->w, 1);
     EXPECT_EQ(image->h, 1);
+}
+
+TEST_F(DesktopCommand, TheWindowRunsWithoutADisplayOrASoundCard) {
+    // SDL's offscreen video and dummy sound drivers: the window's own loop, frames and sound.
+    const Outcome run =
+        desktop("--frames 5 --store :memory: " + (kCases / "widgets" / "game").string(), scratch_,
+                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("error:"), std::string::npos) << run.out;
 }
 
 TEST_F(DesktopCommand, BadUsageAndUnloadableContentExitWithTwo) {
