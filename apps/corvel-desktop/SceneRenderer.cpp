@@ -22,6 +22,7 @@ constexpr Color kTrack{0.78f, 0.78f, 0.8f, 1};
 constexpr Color kAccent{0.2f, 0.5f, 0.9f, 1};
 constexpr Color kHandle{0.96f, 0.96f, 0.96f, 1};
 constexpr Color kFrame{0.3f, 0.3f, 0.32f, 1};
+constexpr Color kField{1, 1, 1, 1};
 constexpr Color kFieldText{0.1f, 0.1f, 0.1f, 1};
 
 Uint8 channel(float v) {
@@ -202,12 +203,12 @@ void SceneRenderer::drawSlider(const Slider& slider, const LayoutBox& box) {
         const float half = r.width / r.height / 2;
         fillRect(box, 1.0f / 3, 0, 2.0f / 3, 1, kTrack);
         fillRect(box, 1.0f / 3, 0, 2.0f / 3, t, kAccent);
-        fillRect(box, 0, t - half, 1, t + half, kHandle);
+        fillRect(box, 0, t - half, 1, t + half, kFrame);
     } else {
         const float half = r.height / r.width / 2;
         fillRect(box, 0, 1.0f / 3, 1, 2.0f / 3, kTrack);
         fillRect(box, 0, 1.0f / 3, t, 2.0f / 3, kAccent);
-        fillRect(box, t - half, 0, t + half, 1, kHandle);
+        fillRect(box, t - half, 0, t + half, 1, kFrame);
     }
 }
 
@@ -234,7 +235,13 @@ void SceneRenderer::drawToggle(const Toggle& toggle, const LayoutBox& box) {
 }
 
 void SceneRenderer::drawInputField(const InputField& field, const LayoutBox& box, bool focused) {
-    if (!box.object->GetComponent<Image>()) fillRect(box, 0, 0, 1, 1, kHandle);
+    if (!box.object->GetComponent<Image>()) {
+        // A white field in a thin frame.
+        const float border = std::min(box.rect.width, box.rect.height) * 0.06f;
+        const float bu = border / box.rect.width, bv = border / box.rect.height;
+        fillRect(box, 0, 0, 1, 1, kFrame);
+        fillRect(box, bu, bv, 1 - bu, 1 - bv, kField);
+    }
     LayoutBox inner = box;
     const float pad = box.rect.height * 0.15f;
     inner.rect.x += pad;

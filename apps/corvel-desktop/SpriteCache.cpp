@@ -29,8 +29,7 @@ sdl::Surface SpriteCache::load(const Sprite& sprite, bool svg, int width, int he
 SDL_Texture* SpriteCache::texture(const Sprite& sprite, int width, int height,
                                   const std::string& objectPath) {
     Entry& entry = entries_[&sprite];
-    if (entry.alive.get() != &sprite)
-        entry = Entry{const_cast<Sprite*>(&sprite), nullptr, 0, 0, false};
+    if (entry.alive.get() != &sprite) entry = Entry{&sprite, nullptr, 0, 0, false};
     if (entry.failed) return nullptr;
     const bool svg = isSvg(sprite);
     width = std::clamp(width, 1, kMaxSvgSide);

@@ -26,7 +26,7 @@ public:
 
 private:
     struct Entry {
-        Ref<Sprite> alive;  // an entry of a gone sprite is not reused
+        Ref<const Sprite> alive;  // an entry of a gone sprite is not reused
         sdl::Texture texture;
         int width = 0, height = 0;
         bool failed = false;

@@ -69,7 +69,7 @@ TextImage TextCache::render(const Component& owner, const TextRequest& request,
     entry.used = true;
     if (entry.alive.get() == &owner && entry.request == request)
         return {entry.texture.get(), entry.width, entry.height};
-    entry = Entry{const_cast<Component*>(&owner), request, nullptr, 0, 0, true};
+    entry = Entry{&owner, request, nullptr, 0, 0, true};
     if (request.text.empty() || request.pixelSize <= 0) return {};
     TTF_Font* f = font(request.font, request.pixelSize, objectPath);
     if (!f) return {};

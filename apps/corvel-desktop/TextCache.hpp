@@ -43,7 +43,7 @@ public:
 
 private:
     struct Entry {
-        Ref<Component> alive;
+        Ref<const Component> alive;
         TextRequest request;
         sdl::Texture texture;
         int width = 0, height = 0;

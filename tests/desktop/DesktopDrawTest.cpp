@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "DesktopTestSupport.hpp"
 #include "corvel/platform/World.hpp"
 
@@ -114,6 +116,43 @@ TEST_F(DesktopDraw, AFrameWithNothingChangedRendersNoTextAndUploadsNoTexture) {
     world.find("Label")->transform.sizeDelta.x = 60;  // wrapped anew
     screen.draw(world, kReference);
     EXPECT_EQ(screen.scene.stats().textRenders, first.textRenders + 2);
+}
+
+TEST_F(DesktopDraw, AButtonTintsItsImageByThePointersState) {
+    Offscreen screen(200, 100, ".");
+    SceneObject& object = place("Go", {100, 50}, {100, 50});
+    object.AddComponent<Image>();  // white, so the pixel is the tint
+    Button& button = object.AddComponent<Button>();
+    button.highlightedColor = {1, 0, 0, 1};
+    button.pressedColor = {0, 1, 0, 1};
+    button.disabledColor = {0, 0, 1, 1};
+    struct Case {
+        const char* state;
+        bool held;
+        Vector2 pointer;
+        bool interactable;
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {"normal", false, {5, 5}, true, {255, 255, 255, 255}},
+        {"hovered", false, {100, 50}, true, {255, 0, 0, 255}},
+        {"pressed", true, {100, 50}, true, {0, 255, 0, 255}},
+        {"pressed, dragged off", true, {5, 5}, true, {255, 255, 255, 255}},
+        {"disabled", false, {100, 50}, false, {0, 0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        button.interactable = c.interactable;
+        world.input().setPointer(c.held, c.pointer);
+        layoutScene(world, kReference, screen.screen, screen.boxes);
+        screen.widgets.beforeFrame(world, screen.boxes);
+        screen.draw(world, kReference);
+        const Rgba p = pixel(screen.surface.get(), 100, 50);
+        EXPECT_EQ((std::array{p.r, p.g, p.b}),
+                  (std::array{c.expected.r, c.expected.g, c.expected.b}))
+            << c.state;
+        world.input().setPointer(false, {5, 5});
+        screen.widgets.beforeFrame(world, screen.boxes);
+    }
 }
 
 }  // namespace
