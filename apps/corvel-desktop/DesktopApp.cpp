@@ -79,7 +79,7 @@ SessionOptions sessionOptions(const DesktopArgs& args, const Script& script) {
 
 int screenshot(const DesktopArgs& args, const GameFolder& game, const Script& script) {
     // No display is needed: the frame is drawn by the software renderer into memory.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     sdl::Libraries libraries;
     SessionOptions options = sessionOptions(args, script);

@@ -5,9 +5,10 @@
 namespace corvel::sdl {
 
 Libraries::Libraries() {
-    // Without a display, SDL's offscreen driver still gives windows and events.
+    // Without a display, SDL's dummy driver still gives windows, drawn in memory (the
+    // offscreen one would bring up EGL, which a software frame does not need).
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error("SDL can not start: " + lastError());
     }

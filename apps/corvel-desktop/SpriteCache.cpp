@@ -21,6 +21,13 @@ sdl::Surface SpriteCache::load(const Sprite& sprite, bool svg, int width, int he
     if (!svg) return sdl::Surface(IMG_Load(sprite.file.c_str()));
     SDL_RWops* file = SDL_RWFromFile(sprite.file.c_str(), "rb");
     if (!file) return nullptr;
+    // SDL_image leaks its parse of a file without an <svg> element; such a file is refused
+    // before it gets there.
+    if (!IMG_isSVG(file)) {
+        SDL_RWclose(file);
+        IMG_SetError("not an SVG picture");
+        return nullptr;
+    }
     sdl::Surface surface(IMG_LoadSizedSVG_RW(file, width, height));
     SDL_RWclose(file);
     return surface;

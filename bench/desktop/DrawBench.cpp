@@ -17,7 +17,7 @@ namespace {
 constexpr int kWidth = 1080, kHeight = 1920;
 
 void drawGame(benchmark::State& state, const std::filesystem::path& gameDir) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     sdl::Libraries libraries;
     const GameFolder game = GameFolder::load(gameDir);

@@ -19,7 +19,7 @@ constexpr Vector2 kReference{200, 100};
 class DesktopDraw : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         libraries_ = new sdl::Libraries();
     }
     static void TearDownTestSuite() {

@@ -134,10 +134,10 @@ TEST_F(DesktopCommand, AOnePixelScreenReportsTheBrokenContentAndStillWritesItsFr
 }
 
 TEST_F(DesktopCommand, TheWindowRunsWithoutADisplayOrASoundCard) {
-    // SDL's offscreen video and dummy sound drivers: the window's own loop, frames and sound.
+    // SDL's dummy video and sound drivers: the window's own loop, frames and sound.
     const Outcome run =
         desktop("--frames 5 --store :memory: " + (kCases / "widgets" / "game").string(), scratch_,
-                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ");
+                "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out.find("error:"), std::string::npos) << run.out;
 }
