@@ -32,8 +32,17 @@ void printFailure(const std::string& message) {
 // The layout, the widgets and the picture of one screen, around every frame of a session.
 class Presenter {
 public:
-    Presenter(SDL_Renderer* renderer, const GameFolder& game)
-        : renderer_(renderer, game.dir()), reference_(game.info().referenceResolution) {}
+    explicit Presenter(const GameFolder& game)
+        : gameDir_(game.dir()), reference_(game.info().referenceResolution) {}
+
+    // Draws with this renderer from now on; the pictures made for the one before are let go,
+    // so that one may go after this call (nullptr only lets them go).
+    void setRenderer(SDL_Renderer* renderer) {
+        if (renderer == target_) return;
+        target_ = renderer;
+        renderer_.reset();
+        if (renderer) renderer_ = std::make_unique<SceneRenderer>(renderer, gameDir_);
+    }
 
     void beforeFrame(World& world) {
         layout(world);
@@ -45,7 +54,7 @@ public:
     }
     void draw(World& world) {
         layout(world);
-        renderer_.draw(world, boxes_, widgets_, reference_, screen(world));
+        renderer_->draw(world, boxes_, widgets_, reference_, screen(world));
     }
     WidgetInput& widgets() { return widgets_; }
     const std::vector<LayoutBox>& boxes() const { return boxes_; }
@@ -57,7 +66,9 @@ private:
     }
     void layout(World& world) { layoutScene(world, reference_, screen(world), boxes_); }
 
-    SceneRenderer renderer_;
+    std::filesystem::path gameDir_;
+    SDL_Renderer* target_ = nullptr;
+    std::unique_ptr<SceneRenderer> renderer_;
     Vector2 reference_;
     WidgetInput widgets_;
     std::vector<LayoutBox> boxes_;
@@ -77,26 +88,61 @@ SessionOptions sessionOptions(const DesktopArgs& args, const Script& script) {
     return options;
 }
 
+// A frame in memory of the screen's size, drawn by the software renderer; made again when the
+// screen changes size.
+class OffscreenFrame {
+public:
+    bool fits(const Input& input) const {
+        return surface_ && surface_->w == input.screenWidth() &&
+               surface_->h == input.screenHeight();
+    }
+    // A new frame of the screen's size; the renderer of the old one goes. Throws
+    // std::runtime_error when SDL can not make it.
+    void remake(const Input& input) {
+        const int width = input.screenWidth(), height = input.screenHeight();
+        renderer_.reset();
+        surface_.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!surface_) throw std::runtime_error("no frame of that size: " + sdl::lastError());
+        renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+        if (!renderer_) throw std::runtime_error("no software renderer: " + sdl::lastError());
+    }
+    SDL_Renderer* renderer() const { return renderer_.get(); }
+    SDL_Surface* surface() const { return surface_.get(); }
+
+private:
+    sdl::Surface surface_;
+    sdl::Renderer renderer_;  // declared after surface_: it goes before what it draws into
+};
+
 int screenshot(const DesktopArgs& args, const GameFolder& game, const Script& script) {
     // No display is needed: the frame is drawn by the software renderer into memory.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     sdl::Libraries libraries;
     SessionOptions options = sessionOptions(args, script);
-    sdl::Surface target(SDL_CreateRGBSurfaceWithFormat(0, options.screenWidth, options.screenHeight,
-                                                       32, SDL_PIXELFORMAT_ARGB8888));
-    if (!target) throw std::runtime_error("no frame of that size: " + sdl::lastError());
-    sdl::Renderer renderer(SDL_CreateSoftwareRenderer(target.get()));
-    if (!renderer) throw std::runtime_error("no software renderer: " + sdl::lastError());
-    Presenter presenter(renderer.get(), game);
+    OffscreenFrame frame;
+    Presenter presenter(game);  // declared after frame: its pictures go before their renderer
+    auto target = [&](World& world) {
+        if (!frame.fits(world.input())) {
+            presenter.setRenderer(nullptr);
+            frame.remake(world.input());
+        }
+        presenter.setRenderer(frame.renderer());
+    };
     options.beforeFrame = [&](World& world) { presenter.beforeFrame(world); };
-    options.afterFrame = [&](World& world) { presenter.afterFrame(world); };
+    options.afterFrame = [&](World& world) {
+        target(world);
+        presenter.afterFrame(world);
+    };
     GameSession session(game, options);
     runScript(session, script);
-    session.frames(args.frames >= 0 ? args.frames : 0);
+    // As corvel run: without a script the game runs a while on its own.
+    session.frames(args.frames >= 0 ? args.frames : (args.script.empty() ? 300 : 0));
     // The scene as it stands now, also when no frame ran after the last step.
+    target(session.world());
     presenter.draw(session.world());
-    if (IMG_SavePNG(target.get(), args.screenshot.c_str()) != 0) {
+    if (IMG_SavePNG(frame.surface(), args.screenshot.c_str()) != 0) {
         printFailure("the screenshot can not be written to " + args.screenshot + ": " +
                      IMG_GetError());
         return kExitFailure;
@@ -128,7 +174,8 @@ int window(const DesktopArgs& args, const GameFolder& game) {
     if (!renderer) renderer.reset(SDL_CreateRenderer(win.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) throw std::runtime_error("no renderer: " + sdl::lastError());
 
-    Presenter presenter(renderer.get(), game);
+    Presenter presenter(game);
+    presenter.setRenderer(renderer.get());
     DesktopInput input;
     std::shared_ptr<SdlAudioDevice> audio;
     SessionOptions options = sessionOptions(args, Script{});

@@ -170,7 +170,7 @@ float SceneRenderer::drawText(const Component& owner, const LayoutBox& box, Text
     if (!(wanted >= 1) || !(scale.x > 0)) return 0;
     const float factor = std::max(1.0f, wanted / kMaxPixelSize);
     request.pixelSize = static_cast<int>(std::lround(wanted / factor));
-    if (request.wrapWidth != 0) {
+    if (request.wrap) {
         request.wrapWidth = static_cast<int>(box.rect.width * scale.x / factor);
         if (request.wrapWidth < 1) return 0;
     }
@@ -295,7 +295,7 @@ void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
                 request.text = text->text;
                 request.font = text->font;
                 request.alignment = text->alignment;
-                request.wrapWidth = 1;  // wrapped at the rectangle's width
+                request.wrap = true;
                 drawText(*text, box, request, text->color, static_cast<float>(text->fontSize));
             } else if (const auto* slider = dynamic_cast<const Slider*>(c.get())) {
                 if (hasArea("Slider", box)) drawSlider(*slider, box);

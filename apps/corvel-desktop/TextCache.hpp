@@ -19,6 +19,7 @@ struct TextRequest {
     std::string font;  // empty: the default font
     int pixelSize = 0;
     int wrapWidth = 0;  // screen pixels; 0 breaks at newlines only
+    bool wrap = false;  // asked for: wrapped at the width of the text's rectangle
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool operator==(const TextRequest&) const = default;
 };
