@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "SceneRenderer.hpp"
 #include "Sdl.hpp"

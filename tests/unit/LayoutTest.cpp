@@ -194,6 +194,24 @@ TEST_F(WidgetRouting, AClickFiresOnlyWhenReleasedOverAnInteractableButton) {
     EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(WidgetRouting, TheWheelMovesTheTopmostSliderOrScrollbarByATenthOfItsRange) {
+    Slider& slider = widget("Volume", {50, 150}, {80, 20}).AddComponent<Slider>();
+    slider.minValue = 0;
+    slider.maxValue = 20;
+    slider.value = 10;
+    Scrollbar& bar = widget("Strip", {180, 150}, {10, 80}).AddComponent<Scrollbar>();
+    layoutScene(world, {200, 200}, {200, 200}, boxes);
+    routing.scroll(world, boxes, {50, 150}, 1);
+    EXPECT_FLOAT_EQ(slider.value, 12);
+    routing.scroll(world, boxes, {50, 150}, -30);
+    EXPECT_FLOAT_EQ(slider.value, 0);  // clamped to the range
+    routing.scroll(world, boxes, {180, 150}, 2.5f);
+    EXPECT_FLOAT_EQ(bar.value, 0.25f);
+    routing.scroll(world, boxes, {100, 20}, 1);  // over the button: nothing to scroll
+    EXPECT_FLOAT_EQ(slider.value, 0);
+    EXPECT_FLOAT_EQ(bar.value, 0.25f);
+}
+
 TEST_F(WidgetRouting, APressOutsideEveryWidgetIsTheGames) {
     world.find("Back")->SetActive(false);
     frame(true, {20, 20});

@@ -93,7 +93,10 @@ float oggLength(const fs::path& file) {
     std::string tail(static_cast<std::size_t>(size - from), '\0');
     in.seekg(from);
     if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return 0;
-    const std::size_t page = tail.rfind("OggS");
+    // The last capture pattern followed by stream version 0 opens the last page.
+    std::size_t page = tail.rfind("OggS");
+    while (page != std::string::npos && page > 0 && page + 4 < tail.size() && tail[page + 4] != 0)
+        page = tail.rfind("OggS", page - 1);
     if (page == std::string::npos || page + 14 > tail.size()) return 0;
     const auto* granule = reinterpret_cast<const unsigned char*>(tail.data() + page + 6);
     return static_cast<float>(static_cast<double>(littleEndian(granule, 8)) /
