@@ -151,5 +151,15 @@ TEST_F(DesktopCommand, BadUsageAndUnloadableContentExitWithTwo) {
               2);
 }
 
+TEST_F(DesktopCommand, AScreenshotThatCanNotBeWrittenFailsWithOne) {
+    const Outcome run = desktop((kCases / "drawing" / "game").string() +
+                                    " --frames 1 --store :memory: --screenshot " +
+                                    (scratch_ / "no" / "such" / "folder.png").string(),
+                                scratch_);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("error: the screenshot can not be written to"), std::string::npos)
+        << run.out;
+}
+
 }  // namespace
 }  // namespace corvel
