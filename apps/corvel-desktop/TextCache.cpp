@@ -12,6 +12,8 @@ namespace {
 
 // fonts-dejavu-core's DejaVu Sans.
 const fs::path kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Open fonts kept at most; a text that grows smoothly asks for a new size every frame.
+constexpr std::size_t kMaxOpenFonts = 64;
 
 int wrappedAlign(TextAnchor alignment) {
     switch (alignment) {
@@ -53,6 +55,8 @@ fs::path TextCache::fontFile(const std::string& name, const std::string& objectP
 
 TTF_Font* TextCache::font(const std::string& name, int pixelSize, const std::string& objectPath) {
     const fs::path file = fontFile(name, objectPath);
+    // Rendered texts do not need their font any more, so all may close.
+    if (fonts_.size() >= kMaxOpenFonts && !fonts_.count({file, pixelSize})) fonts_.clear();
     auto& slot = fonts_[{file, pixelSize}];
     if (!slot) {
         slot.reset(TTF_OpenFont(file.c_str(), pixelSize));
