@@ -90,6 +90,48 @@ std::vector<std::string> readValueTypes(const Json& json, ReadContext& ctx) {
     return names;
 }
 
+std::uint64_t littleEndian(const unsigned char* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// Seconds of an Ogg Vorbis file: the last page's sample position over the sample rate of the
+// identification header; 0 when it is not one.
+float oggLength(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    // The first page holds the identification header: 27 header bytes, one lacing value,
+    // then "\x01vorbis", the version, the channel count and the rate.
+    unsigned char first[58];
+    if (!in.read(reinterpret_cast<char*>(first), sizeof first) ||
+        std::string_view(reinterpret_cast<char*>(first), 4) != "OggS" ||
+        std::string_view(reinterpret_cast<char*>(first) + 29, 6) != "vorbis")
+        return 0;
+    const std::uint64_t rate = littleEndian(first + 40, 4);
+    if (rate == 0) return 0;
+    // The last page starts within its largest possible size from the end.
+    constexpr std::streamoff kMaxPage = 65307;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = std::max<std::streamoff>(0, size - kMaxPage);
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.seekg(from);
+    if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return 0;
+    // The last capture pattern followed by stream version 0 opens the last page.
+    std::size_t page = tail.rfind("OggS");
+    while (page != std::string::npos && page > 0 && page + 4 < tail.size() && tail[page + 4] != 0)
+        page = tail.rfind("OggS", page - 1);
+    if (page == std::string::npos || page + 14 > tail.size()) return 0;
+    const auto* granule = reinterpret_cast<const unsigned char*>(tail.data() + page + 6);
+    return static_cast<float>(static_cast<double>(littleEndian(granule, 8)) /
+                              static_cast<double>(rate));
+}
+
+// Seconds of a clip by its kind; 0 when unknown.
+float clipLength(const fs::path& file) {
+    return file.extension() == ".ogg" ? oggLength(file) : wavLength(file);
+}
+
 }  // namespace
 
 GameInfo GameFolder::readInfo(const fs::path& dir, std::vector<std::string>* errors,
@@ -192,7 +234,7 @@ int GameFolder::install(World& world, const Registry& registry) const {
     for (const std::string& line : infoErrors_) world.log().error(line);
     Resources& resources = world.resources();
     for (const auto& [name, file] : sprites_) resources.addSprite(name, file);
-    for (const auto& [name, file] : clips_) resources.addClip(name, file, wavLength(file));
+    for (const auto& [name, file] : clips_) resources.addClip(name, file, clipLength(file));
 
     for (const std::string& line : warnings_) world.log().warning(line);
     for (const auto& [name, doc] : templates_)

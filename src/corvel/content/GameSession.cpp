@@ -86,7 +86,11 @@ std::string GameSession::quit() {
 }
 
 void GameSession::frames(int count) {
-    for (int i = 0; i < count; ++i) world_->frame(options_.dt);
+    for (int i = 0; i < count; ++i) {
+        if (options_.beforeFrame) options_.beforeFrame(*world_);
+        world_->frame(options_.dt);
+        if (options_.afterFrame) options_.afterFrame(*world_);
+    }
 }
 
 void GameSession::restart() {

@@ -22,6 +22,9 @@ struct SessionOptions {
     std::filesystem::path dataDir;  // the game's default data folder when empty
     // Every printed line ("info: ..." and script prints); standard output when empty.
     std::function<void(const std::string&)> output;
+    // Around every frame of every launch: a window routes the pointer to its widgets before
+    // the frame and draws after it.
+    std::function<void(World&)> beforeFrame, afterFrame;
 };
 
 // The data folder of a game: $XDG_DATA_HOME/corvel/<game>, or ~/.local/share/corvel/<game>.

@@ -1,5 +1,6 @@
 #include "corvel/content/TypeBuilder.hpp"
 #include "corvel/platform/Animator.hpp"
+#include "corvel/platform/Audio.hpp"
 #include "corvel/platform/Widgets.hpp"
 
 namespace corvel {
@@ -13,6 +14,7 @@ void registerPlatformTypes(Registry& registry) {
     addType<Button>(registry, "Button");
     addType<InputField>(registry, "InputField");
     addType<Animator>(registry, "Animator");
+    addType<AudioSource>(registry, "AudioSource");
 }
 
 }  // namespace corvel

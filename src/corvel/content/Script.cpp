@@ -72,6 +72,8 @@ std::string checkStep(const Json& step) {
         } else if (key == "key") {
             if (!v.is_string() || v.get_ref<const std::string&>().empty())
                 return "\"key\" is a key name such as \"LeftArrow\"";
+        } else if (key == "text") {
+            if (!v.is_string()) return "\"text\" is the text typed, such as \"Ana\"";
         } else if (key == "call") {
             if (!isCall(v, true)) return "\"call\" needs target, component and method";
         } else if (key == "print") {
@@ -237,6 +239,9 @@ void runScript(GameSession& session, const Script& script) {
                 std::min(frameCount, static_cast<double>(std::numeric_limits<int>::max()))));
         } else if (step.contains("key")) {
             world.input().pressKey(step["key"].get<std::string>());
+            session.frames(1);
+        } else if (step.contains("text")) {
+            world.input().typeText(step["text"].get<std::string>());
             session.frames(1);
         } else if (step.contains("timeScale")) {
             world.time().timeScale = step["timeScale"].get<float>();

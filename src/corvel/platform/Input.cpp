@@ -32,6 +32,8 @@ void Input::beginFrame() {
     for (const auto& key : heldLastFrame_)
         if (!held_.count(key)) up_.insert(key);
     heldLastFrame_ = held_;
+    inputString_ = std::move(typed_);
+    typed_.clear();
 }
 
 void Input::endFrame() {

@@ -21,13 +21,23 @@ enum class DeviceOrientation {
 // names ("LeftArrow", "Space", "A"); positions are pixels from the bottom-left corner.
 class Input {
 public:
-    bool pointerHeld() const { return pointerHeld_; }
+    // Held for the game: a press the interface has claimed is not.
+    bool pointerHeld() const { return pointerHeld_ && !pointerClaimed_; }
+    // Held, whoever the press belongs to.
+    bool rawPointerHeld() const { return pointerHeld_; }
     Vector2 pointerPosition() const { return pointerPosition_; }
     void setPointer(bool held, Vector2 position) {
-        pointerHeld_ = held;
+        setPointerHeld(held);
         pointerPosition_ = position;
     }
-    void setPointerHeld(bool held) { pointerHeld_ = held; }
+    void setPointerHeld(bool held) {
+        pointerHeld_ = held;
+        if (!held) pointerClaimed_ = false;
+    }
+    // The current press belongs to an interface element (a button, a slider) until it is
+    // released, so the game does not take it for a drag.
+    void claimPointer() { pointerClaimed_ = pointerHeld_; }
+    bool pointerClaimed() const { return pointerClaimed_; }
     void setPointerPosition(Vector2 position) { pointerPosition_ = position; }
 
     bool GetKey(std::string_view name) const;
@@ -40,6 +50,9 @@ public:
     void setKey(std::string_view name, bool held);
     // Held for the next frame only.
     void pressKey(std::string_view name);
+    // Text typed (UTF-8), readable from the next frame on until the one after.
+    void typeText(std::string_view text) { typed_ += text; }
+    const std::string& inputString() const { return inputString_; }
 
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
@@ -60,6 +73,8 @@ private:
     }
 
     bool pointerHeld_ = false;
+    bool pointerClaimed_ = false;
+    std::string typed_, inputString_;
     Vector2 pointerPosition_;
     std::unordered_set<std::string> held_, heldLastFrame_, down_, up_, oneFrame_;
     int screenWidth_ = 1080, screenHeight_ = 1920;

@@ -30,11 +30,17 @@ class Text : public Component {
 public:
     std::string text;
     Color color{0.2f, 0.2f, 0.2f, 1};
-    int fontSize = 14;
+    int fontSize = 14;  // reference pixels
     TextAnchor alignment = TextAnchor::UpperLeft;
+    std::string font;  // a font of the game's fonts/ by file stem; DejaVu Sans when empty
 
-    BOOST_DESCRIBE_CLASS(Text, (), (text, color, fontSize, alignment), (), ())
+    BOOST_DESCRIBE_CLASS(Text, (), (text, color, fontSize, alignment, font), (), ())
 };
+
+// Which part of an image fillAmount keeps: from the left, from the bottom, or clockwise
+// from the top.
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+BOOST_DESCRIBE_ENUM(FillMethod, Horizontal, Vertical, Radial360)
 
 class Image : public Component {
 public:
@@ -42,11 +48,12 @@ public:
     Ref<Sprite> overrideSprite;
     Color color;
     float fillAmount = 1;
+    FillMethod fillMethod = FillMethod::Horizontal;
 
     // What is on show: the override when there is one.
     Sprite* shownSprite() const { return overrideSprite ? overrideSprite.get() : sprite.get(); }
 
-    BOOST_DESCRIBE_CLASS(Image, (), (sprite, overrideSprite, color, fillAmount), (), ())
+    BOOST_DESCRIBE_CLASS(Image, (), (sprite, overrideSprite, color, fillAmount, fillMethod), (), ())
 };
 
 class Slider : public Component {
@@ -90,11 +97,19 @@ class Button : public Component {
 public:
     bool interactable = true;
     mEvent onClick;
+    // Tints of the button's image, multiplied with its colour, by the pointer's state.
+    Color normalColor{1, 1, 1, 1};
+    Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
     // A click: fires onClick when the button is interactable and on show.
     void Press();
 
-    BOOST_DESCRIBE_CLASS(Button, (), (interactable, onClick, Press), (), ())
+    BOOST_DESCRIBE_CLASS(Button, (),
+                         (interactable, onClick, normalColor, highlightedColor, pressedColor,
+                          disabledColor, Press),
+                         (), ())
 };
 
 class InputField : public Component {

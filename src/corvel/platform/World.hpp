@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "corvel/platform/Audio.hpp"
 #include "corvel/platform/Input.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/PrefsStore.hpp"
@@ -57,6 +58,7 @@ public:
     const std::shared_ptr<PrefsStore>& sharedStore() const { return store_; }
     RoutineScheduler& routines() { return routines_; }
     Resources& resources() { return resources_; }
+    Audio& audio() { return audio_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
     // One frame: starts, updates, routines, late updates, then destruction, a pending scene
@@ -118,6 +120,7 @@ private:
     std::shared_ptr<PrefsStore> store_;
     RoutineScheduler routines_{time_};
     Resources resources_;
+    Audio audio_;
     std::filesystem::path dataDir_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // in the scene, in creation order; null when gone
