@@ -135,6 +135,8 @@ public:
                          (), ())
 
 private:
+    // Invokes a limit hook with the manager knowing which limit is being reached.
+    void invokeLimitHook(const mEvent& hook, bool atMax);
     std::string valueTypeName() const { return std::string(valueName(valueType)); }
     bool reportedMissingPreviewLook_ = false;
 };
