@@ -25,7 +25,7 @@ int run(const RunArgs& args, const CLI::App& cmd) {
     std::optional<GameFolder> game;
     Script script;
     try {
-        game.emplace(GameFolder::load(args.game));
+        game.emplace(loadGame(args.game));
         if (!args.script.empty()) script = readScript(args.script);
     } catch (const ContentError& e) {
         printFailure(e.what());

@@ -1,5 +1,7 @@
 #include "TerminalGame.hpp"
 
+// Sections: text helpers; values and their bars; the game; the screens.
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/cards/Swipe.hpp"
+#include "corvel/platform/Math.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/story/GameLogger.hpp"
 #include "corvel/story/Inventory.hpp"
@@ -16,18 +19,31 @@
 #include "corvel/story/Timeline.hpp"
 #include "corvel/text/TextReplacement.hpp"
 #include "corvel/values/ValueScript.hpp"
+#include "corvel/values/scoreCalculator.hpp"
 #include "corvel/values/valueManager.hpp"
 
 namespace corvel {
 
 namespace {
 
-constexpr std::size_t kWidth = 64;
-constexpr std::size_t kLogLines = 4;
+// A standard terminal is 80 by 24; rows stay short of the last column, where a terminal
+// would wrap.
+constexpr std::size_t kColumns = 78;
+constexpr std::size_t kRows = 24;
+constexpr std::size_t kIndent = 2;
+constexpr std::size_t kText = kColumns - kIndent;
 constexpr int kBarCells = 20;
 // Long enough for any fly-out and the next card's arrival, short of the detector's return
 // of a key-set pointer to the centre (3 s), which would drop the preview.
 constexpr float kSettleLimit = 2.5f;
+// A bar this close to an end that ends the reign (as a share of its span) is marked.
+constexpr float kNearShare = 0.15f;
+// Keys typed ahead of the game wait for the card; beyond these they are dropped.
+constexpr std::size_t kKeysAhead = 8;
+// The question keeps this many rows however little room the screen has.
+constexpr std::size_t kQuestionRows = 2;
+
+// ---- text helpers ----
 
 const char* keyName(TerminalKey key) {
     switch (key) {
@@ -47,9 +63,32 @@ const char* keyName(TerminalKey key) {
     return "";
 }
 
-// Words to lines of at most `width` bytes; a longer word gets a line of its own.
-std::string wrapped(const std::string& text, std::size_t width, const std::string& indent) {
-    std::string out;
+bool continuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Columns of UTF-8 text, one per code point.
+std::size_t columns(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !continuationByte(c); }));
+}
+
+// The text cut to `width` columns on a code point boundary, "..." marking a cut.
+std::string clipped(const std::string& text, std::size_t width) {
+    if (columns(text) <= width) return text;
+    std::size_t keep = 0;
+    std::size_t seen = 0;
+    while (keep < text.size() && seen < width - 3) {
+        ++keep;
+        while (keep < text.size() && continuationByte(text[keep])) ++keep;
+        ++seen;
+    }
+    return text.substr(0, keep) + "...";
+}
+
+// Words to lines of at most `width` columns; a longer word is clipped.
+std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> out;
     std::istringstream paragraphs(text);
     std::string paragraph;
     while (std::getline(paragraphs, paragraph)) {
@@ -57,20 +96,34 @@ std::string wrapped(const std::string& text, std::size_t width, const std::strin
         std::string word;
         std::string line;
         while (words >> word) {
-            if (!line.empty() && line.size() + 1 + word.size() > width) {
-                out += indent + line + '\n';
+            if (!line.empty() && columns(line) + 1 + columns(word) > width) {
+                out.push_back(line);
                 line.clear();
             }
-            line += (line.empty() ? "" : " ") + word;
+            line += (line.empty() ? "" : " ") + clipped(word, width);
         }
-        out += indent + line + '\n';
+        out.push_back(line);
     }
     return out;
+}
+
+// The first `rows` lines; "..." closes the last when lines are left out.
+std::vector<std::string> firstRows(std::vector<std::string> lines, std::size_t rows) {
+    if (lines.size() <= rows) return lines;
+    lines.resize(rows);
+    if (rows > 0) lines.back() = clipped(lines.back() + " ...", kText);
+    return lines;
+}
+
+std::string indented(const std::string& text) {
+    return std::string(kIndent, ' ') + text;
 }
 
 std::string shown(const std::string& authored) {
     return TextReplacement::TranslateAndReplace(authored);
 }
+
+// ---- values and their bars ----
 
 std::string bar(float amount, float min, float max) {
     const float span = max - min;
@@ -87,108 +140,111 @@ std::string previewText(const ValueScript& value) {
     return "  " + (next.valueChange > 0 ? "+" + amount : amount);
 }
 
+// A limit's hook that ends the game as content wires it.
+bool endsTheReign(const mEvent& hook) {
+    return std::any_of(hook.calls.begin(), hook.calls.end(),
+                       [](const HookCall& call) { return call.method == "executeGameover"; });
+}
+
+// Close to an end that ends the reign. An end that a new reign may start at (a counter of
+// years starting at 0) is where the value belongs, not a danger.
+bool closeToTheEnd(const ValueScript& v) {
+    const valueLimits& l = v.limits;
+    const float near = (l.max - l.min) * kNearShare;
+    if (near <= 0) return false;
+    const bool low = endsTheReign(v.events.OnMin) && l.randomMin > l.min && v.value - l.min <= near;
+    const bool high =
+        endsTheReign(v.events.OnMax) && l.randomMax < l.max && l.max - v.value <= near;
+    return low || high;
+}
+
+std::vector<const ValueScript*> registeredValues() {
+    std::vector<const ValueScript*> out;
+    if (const valueManager* manager = valueManager::instance)
+        for (const Ref<ValueScript>& ref : manager->values)
+            if (const ValueScript* value = ref.get()) out.push_back(value);
+    return out;
+}
+
+// Which ends of the bars end the reign, as content wires them.
+struct ReignEnds {
+    bool some = false;  // an end of some bar
+    bool both = true;   // both ends of every bar that has one
+};
+
+ReignEnds reignEnds() {
+    ReignEnds ends;
+    for (const ValueScript* v : registeredValues()) {
+        const bool low = endsTheReign(v->events.OnMin);
+        const bool high = endsTheReign(v->events.OnMax);
+        ends.some = ends.some || low || high;
+        if (low != high) ends.both = false;
+    }
+    return ends;
+}
+
+// What the marks mean, or nothing when no end of a bar ends the reign.
+std::string legend() {
+    const ReignEnds ends = reignEnds();
+    if (!ends.some) return "";
+    return ends.both ? "Either end of a bar ends the reign; ! marks a bar close to one."
+                     : "! marks a bar close to an end that ends the reign.";
+}
+
+// A row for each value: a mark when it is close to an end, its bar, amount and preview.
+std::vector<TerminalRow> valueRows() {
+    std::vector<TerminalRow> rows;
+    const std::vector<const ValueScript*> values = registeredValues();
+    std::size_t nameWidth = 0;
+    for (const ValueScript* v : values)
+        nameWidth = std::max(nameWidth, columns(v->gameObject().name));
+    for (const ValueScript* v : values) {
+        std::string name = v->gameObject().name;
+        name += std::string(nameWidth - columns(name), ' ');
+        const bool alert = closeToTheEnd(*v);
+        rows.push_back(
+            {clipped(std::string(alert ? "! " : "  ") + name + "  " +
+                         bar(v->value, v->limits.min, v->limits.max) + "  " +
+                         formatNumber(v->value, v->UserInterface.formatter) + previewText(*v),
+                     kColumns),
+             alert});
+    }
+    return rows;
+}
+
 SwipeDirections selectedDirection() {
     const CardStack* deck = CardStack::instance;
     const Swipe* swipe = deck ? deck->swipe.get() : nullptr;
     return swipe ? swipe->screenPositions.lastSetDirection : SwipeDirections::none;
 }
 
+const EventScript* cardOnShow() {
+    const CardStack* deck = CardStack::instance;
+    const SceneObject* card = deck ? deck->spawnedCard.get() : nullptr;
+    return card ? card->GetComponent<EventScript>() : nullptr;
+}
+
+bool fourAnswers(const EventScript* card) {
+    return card && card->swipeType == EventScript::E_SwipeType::FourDirection;
+}
+
 std::string answer(const std::string& arrow, const EventScript::eventText& text, bool selected) {
-    const std::string label = arrow + " " + shown(text.textContent);
+    const std::string label = clipped(arrow + " " + shown(text.textContent), kText - 6);
     return selected ? ">> " + label + " <<" : "   " + label;
 }
 
-}  // namespace
-
-TerminalGame::TerminalGame(const GameFolder& game, SessionOptions options) : game_(game) {
-    options.output = [this](const std::string& line) {
-        log_.push_back(line);
-        if (log_.size() > kLogLines) log_.pop_front();
-    };
-    session_ = std::make_unique<GameSession>(game, std::move(options));
-    watchGameOver();
+std::string limitText(const C_LimitReached& cause) {
+    const std::string limit = formatNumber(cause.limit, "0.##");
+    return cause.valueName + (cause.atMax ? " rose to its upper limit, " + limit + "."
+                                          : " fell to its lower limit, " + limit + ".");
 }
 
-void TerminalGame::press(TerminalKey key) {
-    if (key == TerminalKey::Quit) return;
-    session_->world().input().pressKey(keyName(key));
-    frame(session_->dt());
-}
-
-void TerminalGame::frame(float dt) {
-    session_->world().frame(dt);
-    watchGameOver();
-}
-
-void TerminalGame::run(float seconds) {
-    for (float t = 0; t < seconds; t += session_->dt()) frame(session_->dt());
-}
-
-void TerminalGame::settle(float minimum) {
-    run(minimum);
-    for (float t = minimum; t < kSettleLimit; t += session_->dt()) {
-        const CardStack* deck = CardStack::instance;
-        if (deck && deck->spawnedCard && !deck->isFlyingOut()) return;
-        frame(session_->dt());
-    }
-}
-
-// A game over reloads the scene within its frame, so it is seen through the manager's hook;
-// each scene brings a new manager to listen to.
-void TerminalGame::watchGameOver() {
-    GameStateManager* manager = GameStateManager::instance;
-    if (!manager || watched_.get() == manager) return;
-    watched_ = manager;
-    manager->OnGameOver.AddListener([this, manager] {
-        // The answer that ended the reign is counted after its results.
-        endedWithAnswer_ = manager->swipeCounter + 1;
-        ++reign_;
-    });
-}
-
-std::string TerminalGame::valueLines() const {
-    const valueManager* manager = valueManager::instance;
-    if (!manager) return "";
-    std::size_t nameWidth = 0;
-    for (const Ref<ValueScript>& ref : manager->values)
-        if (ref) nameWidth = std::max(nameWidth, ref->gameObject().name.size());
-    std::string out;
-    for (const Ref<ValueScript>& ref : manager->values) {
-        const ValueScript* value = ref.get();
-        if (!value) continue;
-        std::string name = value->gameObject().name;
-        name.resize(nameWidth, ' ');
-        out += "  " + name + "  " + bar(value->value, value->limits.min, value->limits.max) + "  " +
-               formatNumber(value->value, value->UserInterface.formatter) + previewText(*value) +
-               '\n';
-    }
-    return out;
-}
-
-std::string TerminalGame::cardLines() const {
-    const CardStack* deck = CardStack::instance;
-    const SceneObject* card = deck ? deck->spawnedCard.get() : nullptr;
-    const EventScript* script = card ? card->GetComponent<EventScript>() : nullptr;
-    if (!script) return "  (no card on the table)\n";
-    const EventScript::eventTexts& texts = script->textFields;
-    const SwipeDirections selected = selectedDirection();
-    std::string out = wrapped(shown(texts.titleText.textContent), kWidth - 4, "  ");
-    out += '\n' + wrapped(shown(texts.questionText.textContent), kWidth - 4, "  ") + '\n';
-    out += answer("<-", texts.answerLeft, selected == SwipeDirections::left) + '\n';
-    out += answer("->", texts.answerRight, selected == SwipeDirections::right) + '\n';
-    if (script->swipeType == EventScript::E_SwipeType::FourDirection) {
-        out += answer("^ ", texts.answerUp, selected == SwipeDirections::up) + '\n';
-        out += answer("v ", texts.answerDown, selected == SwipeDirections::down) + '\n';
-    }
-    return out;
-}
-
-// One line for each story module the scene has: held items, active quests, the latest
+// One row for each story module the scene has: held items, active quests, the latest
 // history event and the latest line of the game log.
-std::string TerminalGame::storyLines() const {
-    std::string out;
+std::vector<std::string> storyRows() {
+    std::vector<std::string> out;
     const auto line = [&out](const std::string& label, const std::string& text) {
-        out += wrapped(label + text, kWidth - 4, "  ");
+        out.push_back(clipped(label + text, kText));
     };
     if (const Inventory* inventory = Inventory::instance) {
         std::string items;
@@ -225,21 +281,232 @@ std::string TerminalGame::storyLines() const {
     return out;
 }
 
-std::string TerminalGame::screen() const {
-    const std::string rule(kWidth, '-');
-    // Reigns and answers since the launch: the game keeps neither across launches.
-    std::string out = game_.info().name + "  -  reign " + std::to_string(reign_);
+}  // namespace
+
+// ---- the game ----
+
+TerminalGame::TerminalGame(const GameFolder& game, SessionOptions options, bool colour)
+    : game_(game), colour_(colour) {
+    session_ = std::make_unique<GameSession>(game, std::move(options));
+    watchGameOver();
+}
+
+void TerminalGame::press(TerminalKey key) {
+    if (key == TerminalKey::Quit) return;
+    if (ended_) {
+        ended_.reset();
+        return;
+    }
+    if (keys_.size() < kKeysAhead) keys_.push_back(key);
+}
+
+void TerminalGame::frame(float dt) {
+    if (ended_) return;
+    playQueuedKey();
+    session_->world().frame(dt);
+    watchGameOver();
+}
+
+// One key a frame, with a frame without keys between two: a key pressed in the frame right
+// after its last press would not be seen as pressed again.
+void TerminalGame::playQueuedKey() {
+    if (pressedLastFrame_ || keys_.empty() || !takesKeys()) {
+        pressedLastFrame_ = false;
+        return;
+    }
+    const TerminalKey key = keys_.front();
+    keys_.pop_front();
+    // Up and down mean nothing on a card with two answers.
+    const bool vertical = key == TerminalKey::Up || key == TerminalKey::Down;
+    if (vertical && !fourAnswers(cardOnShow())) return;
+    session_->world().input().pressKey(keyName(key));
+    pressedLastFrame_ = true;
+}
+
+// A game without a deck takes keys at any time.
+bool TerminalGame::takesKeys() const {
+    const CardStack* deck = CardStack::instance;
+    return !deck || (deck->spawnedCard && !deck->isFlyingOut());
+}
+
+void TerminalGame::run(float seconds) {
+    for (float t = 0; t < seconds && !ended_; t += session_->dt()) frame(session_->dt());
+}
+
+void TerminalGame::settle(float minimum) {
+    run(minimum);
+    for (float t = minimum; t < kSettleLimit && !ended_; t += session_->dt()) {
+        if (keys_.empty() && takesKeys() && showable()) return;
+        frame(session_->dt());
+    }
+}
+
+bool TerminalGame::showable() const {
+    if (ended_) return true;
+    const GameStateManager* manager = GameStateManager::instance;
+    if (manager && manager->gamestate != GameStateManager::gameActive) return false;
+    const CardStack* deck = CardStack::instance;
+    return !deck || deck->spawnedCard;
+}
+
+// A game over reloads the scene within its frame, so it is seen through the manager's hook;
+// each scene brings a new manager to listen to.
+void TerminalGame::watchGameOver() {
+    GameStateManager* manager = GameStateManager::instance;
+    if (!manager || watched_.get() == manager) return;
+    watched_ = manager;
+    manager->OnGameOver.AddListener([this, manager] { noteGameOver(*manager); });
+}
+
+// Runs after the scene's own OnGameOver calls, so a score calculated there is in. A second
+// game over in the same frame (two values past their limits) adds its cause to the first.
+void TerminalGame::noteGameOver(const GameStateManager& manager) {
+    const scoreCounter* played = manager.gamesPlayedCounter.get();
+    if (!ended_) {
+        ended_.emplace();
+        ++endedSinceLaunch_;
+        ended_->reign = reign();
+        // The answer that ended the reign is counted after its results.
+        ended_->answers = manager.swipeCounter + 1;
+    }
+    ended_->causes = manager.gameOverCauses;
+    ended_->values = valueRows();
+    const ReignEnds ends = reignEnds();
+    ended_->eitherEndEnds = ends.some && ends.both;
+    if (played) ended_->played = played->score;
+    if (const scoreCalculator* calculator = scoreCalculator::instance) {
+        ended_->score = calculator->highScore ? calculator->highScore->score
+                                              : static_cast<int>(roundToEven(calculator->score));
+        if (calculator->maxHighScore) ended_->best = calculator->maxHighScore->score;
+    }
+    keys_.clear();
+}
+
+// From the stored count of games played, so it goes on across launches; the count has been
+// raised already once a reign has ended.
+int TerminalGame::reign() const {
+    const GameStateManager* manager = GameStateManager::instance;
+    const scoreCounter* played = manager ? manager->gamesPlayedCounter.get() : nullptr;
+    if (!played) return endedSinceLaunch_ + (ended_ ? 0 : 1);
+    return played->score + (manager->gamestate == GameStateManager::gameOver ? 0 : 1);
+}
+
+// ---- the screens ----
+
+std::string TerminalGame::header() const {
+    std::string left = game_.info().name + "  -  reign " + std::to_string(reign());
     if (const GameStateManager* manager = GameStateManager::instance)
-        out += ", answers " + std::to_string(manager->swipeCounter);
-    out += '\n' + rule + '\n' + valueLines() + rule + '\n' + cardLines() + rule + '\n';
-    if (const std::string story = storyLines(); !story.empty()) out += story + rule + '\n';
-    if (endedWithAnswer_ > 0)
-        out += "  The last reign ended with answer " + std::to_string(endedWithAnswer_) + ".\n";
-    out += selectedDirection() == SwipeDirections::none
-               ? "  Arrow keys choose an answer; q quits.\n"
-               : "  The same arrow again answers; another one chooses it; Space cancels.\n";
-    for (const std::string& line : log_) out += "  " + line + '\n';
+        left += ", answers " + std::to_string(manager->swipeCounter);
+    const scoreCalculator* calculator = scoreCalculator::instance;
+    if (!calculator || !calculator->maxHighScore) return left;
+    const std::string right = "best " + std::to_string(calculator->maxHighScore->score);
+    const std::size_t gap =
+        kColumns > left.size() + right.size() + 2 ? kColumns - left.size() - right.size() : 2;
+    return left + std::string(gap, ' ') + right;
+}
+
+std::vector<TerminalRow> TerminalGame::playRows() const {
+    std::vector<TerminalRow> rows{{header()}, {std::string(kColumns, '-')}};
+    for (TerminalRow& row : valueRows()) rows.push_back(std::move(row));
+    if (const std::string note = legend(); !note.empty()) rows.push_back({indented(note)});
+    rows.push_back({std::string(kColumns, '-')});
+
+    const EventScript* card = cardOnShow();
+    std::vector<std::string> question;
+    std::vector<TerminalRow> answers;
+    std::string title;
+    if (card) {
+        const EventScript::eventTexts& texts = card->textFields;
+        const SwipeDirections selected = selectedDirection();
+        title = clipped(shown(texts.titleText.textContent), kText);
+        question = wrapped(shown(texts.questionText.textContent), kText);
+        answers.push_back({answer("<-", texts.answerLeft, selected == SwipeDirections::left)});
+        answers.push_back({answer("->", texts.answerRight, selected == SwipeDirections::right)});
+        if (fourAnswers(card)) {
+            answers.push_back({answer("^ ", texts.answerUp, selected == SwipeDirections::up)});
+            answers.push_back({answer("v ", texts.answerDown, selected == SwipeDirections::down)});
+        }
+    }
+    std::vector<std::string> story = storyRows();
+
+    // The question and the story share the rows left; the question keeps its first rows.
+    const std::size_t fixed = rows.size() + 1 + 1 + answers.size() + 1 + 1;  // title .. help
+    const std::size_t room = kRows - std::min(kRows, fixed);
+    const std::size_t storyNeed = story.empty() ? 0 : story.size() + 1;  // with its rule
+    const std::size_t questionRows =
+        std::min(question.size(), std::max(kQuestionRows, room - std::min(room, storyNeed)));
+    const std::size_t storyRoom = room - std::min(room, questionRows);
+    story.resize(storyRoom > 1 ? std::min(story.size(), storyRoom - 1) : 0);
+
+    if (card) {
+        rows.push_back({indented(title)});
+        for (const std::string& line : firstRows(question, questionRows))
+            rows.push_back({indented(line)});
+        rows.push_back({""});
+        for (TerminalRow& a : answers) rows.push_back(std::move(a));
+    } else {
+        rows.push_back({indented("(no card on the table)")});
+    }
+    rows.push_back({std::string(kColumns, '-')});
+    if (!story.empty()) {
+        for (const std::string& line : story) rows.push_back({indented(line)});
+        rows.push_back({std::string(kColumns, '-')});
+    }
+    rows.push_back({helpRow()});
+    return rows;
+}
+
+std::string TerminalGame::helpRow() const {
+    if (selectedDirection() == SwipeDirections::none)
+        return indented(fourAnswers(cardOnShow()) ? "Arrow keys choose an answer; q quits."
+                                                  : "Left or right chooses an answer; q quits.");
+    const CardStack* deck = CardStack::instance;
+    const Swipe* swipe = deck ? deck->swipe.get() : nullptr;
+    const float back = swipe ? swipe->screenPositions.timeToMoveToCenter : 0;
+    return indented("The same arrow again answers; Space cancels; it glides back in " +
+                    formatNumber(back, "0.#") + " s.");
+}
+
+std::vector<TerminalRow> TerminalGame::endRows() const {
+    const ReignEnd& end = *ended_;
+    std::vector<TerminalRow> rows{
+        {game_.info().name + "  -  reign " + std::to_string(end.reign) + " is over after " +
+         std::to_string(end.answers) + (end.answers == 1 ? " answer" : " answers")},
+        {std::string(kColumns, '-')}};
+    rows.insert(rows.end(), end.values.begin(), end.values.end());
+    rows.push_back({std::string(kColumns, '-')});
+    if (end.causes.empty()) rows.push_back({indented("The reign is over.")});
+    for (const C_LimitReached& cause : end.causes)
+        rows.push_back({indented(clipped(limitText(cause), kText))});
+    if (end.eitherEndEnds && !end.causes.empty())
+        rows.push_back({indented("Either end of a bar ends the reign.")});
+    std::string figures;
+    const auto figure = [&figures](const std::string& label, const std::optional<int>& n) {
+        if (n) figures += (figures.empty() ? "" : "    ") + label + " " + std::to_string(*n);
+    };
+    figure("Score", end.score);
+    figure("Best", end.best);
+    figure("Reigns played", end.played);
+    if (!figures.empty()) {
+        rows.push_back({""});
+        rows.push_back({indented(figures)});
+    }
+    rows.push_back({std::string(kColumns, '-')});
+    rows.push_back({indented("Any key starts the next reign; q quits.")});
+    return rows;
+}
+
+std::string TerminalGame::rendered(const std::vector<TerminalRow>& rows) const {
+    std::string out;
+    for (std::size_t i = 0; i < rows.size() && i < kRows; ++i) {
+        if (i > 0) out += '\n';
+        out += colour_ && rows[i].alert ? "\x1b[1;31m" + rows[i].text + "\x1b[0m" : rows[i].text;
+    }
     return out;
+}
+
+std::string TerminalGame::screen() const {
+    return rendered(ended_ ? endRows() : playRows());
 }
 
 }  // namespace corvel
