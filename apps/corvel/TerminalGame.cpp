@@ -191,8 +191,9 @@ std::string legend() {
                      : "! marks a bar close to an end that ends the reign.";
 }
 
-// A row for each value: a mark when it is close to an end, its bar, amount and preview.
-std::vector<TerminalRow> valueRows() {
+// A row for each value: a mark when it is close to an end, its bar, its amount and, with
+// `previews`, what the chosen answer would change.
+std::vector<TerminalRow> valueRows(bool previews) {
     std::vector<TerminalRow> rows;
     const std::vector<const ValueScript*> values = registeredValues();
     std::size_t nameWidth = 0;
@@ -202,12 +203,12 @@ std::vector<TerminalRow> valueRows() {
         std::string name = v->gameObject().name;
         name += std::string(nameWidth - columns(name), ' ');
         const bool alert = closeToTheEnd(*v);
-        rows.push_back(
-            {clipped(std::string(alert ? "! " : "  ") + name + "  " +
-                         bar(v->value, v->limits.min, v->limits.max) + "  " +
-                         formatNumber(v->value, v->UserInterface.formatter) + previewText(*v),
-                     kColumns),
-             alert});
+        rows.push_back({clipped(std::string(alert ? "! " : "  ") + name + "  " +
+                                    bar(v->value, v->limits.min, v->limits.max) + "  " +
+                                    formatNumber(v->value, v->UserInterface.formatter) +
+                                    (previews ? previewText(*v) : ""),
+                                kColumns),
+                        alert});
     }
     return rows;
 }
@@ -370,7 +371,8 @@ void TerminalGame::noteGameOver(const GameStateManager& manager) {
         ended_->answers = manager.swipeCounter + 1;
     }
     ended_->causes = manager.gameOverCauses;
-    ended_->values = valueRows();
+    // The answer is given: what it would change is past.
+    ended_->values = valueRows(false);
     const ReignEnds ends = reignEnds();
     ended_->eitherEndEnds = ends.some && ends.both;
     if (played) ended_->played = played->score;
@@ -407,7 +409,7 @@ std::string TerminalGame::header() const {
 
 std::vector<TerminalRow> TerminalGame::playRows() const {
     std::vector<TerminalRow> rows{{header()}, {std::string(kColumns, '-')}};
-    for (TerminalRow& row : valueRows()) rows.push_back(std::move(row));
+    for (TerminalRow& row : valueRows(true)) rows.push_back(std::move(row));
     if (const std::string note = legend(); !note.empty()) rows.push_back({indented(note)});
     rows.push_back({std::string(kColumns, '-')});
 
