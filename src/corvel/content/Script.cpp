@@ -1,9 +1,12 @@
 #include "corvel/content/Script.hpp"
 
+#include <boost/describe/enum.hpp>
+#include <boost/mp11/algorithm.hpp>
 #include <cmath>
 
 #include "corvel/content/JsonFile.hpp"
 #include "corvel/platform/Hook.hpp"
+#include "corvel/platform/KeyCode.hpp"
 
 namespace corvel {
 
@@ -54,11 +57,20 @@ std::string checkStep(const Json& step) {
     return {};
 }
 
+// A name the input knows a key by ("LeftArrow", "A", "7").
+bool isKeyName(std::string_view name) {
+    bool known = false;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<KeyCode>>([&](auto key) {
+        known = known || (key.value != KeyCode::None && keyName(key.value) == name);
+    });
+    return known;
+}
+
 void setPointer(World& world, const Json& point) {
     world.input().setPointerPosition({point[0].get<float>(), point[1].get<float>()});
 }
 
-HookArg callArg(World& world, const Json& json) {
+HookArg callArg(World& world, const Json& json, bool& failed) {
     HookArg arg;
     if (json.is_boolean())
         arg.value = json.get<bool>();
@@ -70,31 +82,36 @@ HookArg callArg(World& world, const Json& json) {
         arg.value = Ref<Object>(world.find(json["object"].get<std::string>()));
     else if (json.is_object() && json.contains("asset") && json["asset"].is_string()) {
         const std::string name = json["asset"].get<std::string>();
-        if (Asset* asset = world.resources().findAssetOf<Asset>(name))
+        if (Asset* asset = world.resources().findAssetOf<Asset>(name)) {
             arg.value = Ref<Object>(asset);
-        else
+        } else {
             world.log().error("call: no asset named '" + name + "'");
+            failed = true;
+        }
     }
     return arg;
 }
 
-void call(GameSession& session, const Json& request) {
+// False when the call could not be made.
+bool call(GameSession& session, const Json& request) {
     World& world = session.world();
     const std::string target = request["target"].get<std::string>();
     SceneObject* object = world.find(target);
     if (!object) {
         world.log().error("call: no object at '" + target + "'");
-        return;
+        return false;
     }
     HookCall c;
     c.target = object;
     c.component = request["component"].get<std::string>();
     c.method = request["method"].get<std::string>();
-    if (request.contains("arg")) c.arg = callArg(world, request["arg"]);
-    invokeCall(c);
+    bool failed = false;
+    if (request.contains("arg")) c.arg = callArg(world, request["arg"], failed);
+    return invokeCall(c) && !failed;
 }
 
-void print(GameSession& session, const Json& request) {
+// False when there is nothing to print.
+bool print(GameSession& session, const Json& request) {
     World& world = session.world();
     const std::string target = request["target"].get<std::string>();
     const std::string component = request["component"].get<std::string>();
@@ -104,7 +121,7 @@ void print(GameSession& session, const Json& request) {
     Component* c = object ? object->findComponent(component) : nullptr;
     if (!c) {
         world.log().error("print: " + name + ": no " + component + " on '" + target + "'");
-        return;
+        return false;
     }
     WriteContext wc;
     wc.enumsAsNames = true;
@@ -123,11 +140,12 @@ void print(GameSession& session, const Json& request) {
             next = value[std::stoull(part)];
         } else {
             world.log().error("print: " + name + ": no field '" + part + "'");
-            return;
+            return false;
         }
         value = std::move(next);
     }
     session.print("print: " + name + " = " + value.dump());
+    return true;
 }
 
 }  // namespace
@@ -167,7 +185,8 @@ Script readScript(const std::filesystem::path& file) {
     return parseScript(readJsonFile(file, shown), shown);
 }
 
-void runScript(GameSession& session, const Script& script) {
+int runScript(GameSession& session, const Script& script) {
+    int failed = 0;
     for (const Json& step : script.steps) {
         World& world = session.world();
         const int frames = step.contains("frames") ? step["frames"].get<int>() : 1;
@@ -188,18 +207,25 @@ void runScript(GameSession& session, const Script& script) {
             const double seconds = step["seconds"].get<double>();
             session.frames(static_cast<int>(std::ceil(seconds / session.dt() - 1e-9)));
         } else if (step.contains("key")) {
-            world.input().pressKey(step["key"].get<std::string>());
+            const std::string key = step["key"].get<std::string>();
+            if (isKeyName(key)) {
+                world.input().pressKey(key);
+            } else {
+                world.log().error("key: no key is named '" + key + "'");
+                ++failed;
+            }
             session.frames(1);
         } else if (step.contains("timeScale")) {
             world.time().timeScale = step["timeScale"].get<float>();
         } else if (step.contains("call")) {
-            call(session, step["call"]);
+            if (!call(session, step["call"])) ++failed;
         } else if (step.contains("print")) {
-            print(session, step["print"]);
+            if (!print(session, step["print"])) ++failed;
         } else if (step.contains("restart")) {
             if (step["restart"].get<bool>()) session.restart();
         }
     }
+    return failed;
 }
 
 }  // namespace corvel
