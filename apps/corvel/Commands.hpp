@@ -19,8 +19,10 @@ void addStoreCommand(CLI::App& app, int& status);
 void addTermsCommand(CLI::App& app, int& status);
 void addValidateCommand(CLI::App& app, int& status);
 
-// GameFolder::load, naming the folder when it is missing or holds no game.json.
+// GameFolder::load and GameFolder::readInfo, naming the folder when it is missing or holds
+// no game.json.
 GameFolder loadGame(const std::string& dir);
+GameInfo readGameInfo(const std::string& dir);
 
 // "error: ..." on standard error.
 void printFailure(const std::string& message);
