@@ -42,6 +42,8 @@ constexpr float kNearShare = 0.15f;
 constexpr std::size_t kKeysAhead = 8;
 // The question keeps this many rows however little room the screen has.
 constexpr std::size_t kQuestionRows = 2;
+// Seconds the end of a reign is on show before a key goes on to the next reign.
+constexpr float kEndGuard = 0.4f;
 
 // ---- text helpers ----
 
@@ -295,14 +297,18 @@ TerminalGame::TerminalGame(const GameFolder& game, SessionOptions options, bool 
 void TerminalGame::press(TerminalKey key) {
     if (key == TerminalKey::Quit) return;
     if (ended_) {
-        ended_.reset();
+        // A key typed on with the answer that ended the reign must not skip its end.
+        if (ended_->shownFor >= kEndGuard) ended_.reset();
         return;
     }
     if (keys_.size() < kKeysAhead) keys_.push_back(key);
 }
 
 void TerminalGame::frame(float dt) {
-    if (ended_) return;
+    if (ended_) {
+        ended_->shownFor += dt;
+        return;
+    }
     playQueuedKey();
     session_->world().frame(dt);
     watchGameOver();
@@ -331,7 +337,7 @@ bool TerminalGame::takesKeys() const {
 }
 
 void TerminalGame::run(float seconds) {
-    for (float t = 0; t < seconds && !ended_; t += session_->dt()) frame(session_->dt());
+    for (float t = 0; t < seconds; t += session_->dt()) frame(session_->dt());
 }
 
 void TerminalGame::settle(float minimum) {
@@ -340,6 +346,8 @@ void TerminalGame::settle(float minimum) {
         if (keys_.empty() && takesKeys() && showable()) return;
         frame(session_->dt());
     }
+    // The end of a reign waits for the next key.
+    while (ended_ && ended_->shownFor < kEndGuard) frame(session_->dt());
 }
 
 bool TerminalGame::showable() const {

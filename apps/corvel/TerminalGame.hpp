@@ -30,15 +30,15 @@ public:
     TerminalGame(const GameFolder& game, SessionOptions options, bool colour = false);
 
     // Quit is not a game key; the caller ends the game. On the end of a reign any key goes on
-    // to the next reign; otherwise keys are played in turn, one frame apart, as the card on
-    // show takes them.
+    // to the next reign once the screen has been on show for a moment; otherwise keys are
+    // played in turn, one frame apart, as the card on show takes them.
     void press(TerminalKey key);
     // Runs frames for that much game time at the session's frame time.
     void run(float seconds);
     // Runs until the card on show takes answers again (at least `minimum` seconds, at most a
     // few more), so a scripted player sees the outcome of each key.
     void settle(float minimum);
-    // Does nothing while the end of a reign is on show.
+    // While the end of a reign is on show, only counts the time it is on show.
     void frame(float dt);
     // False while a screen would show a game that is not ready: before the first card of a
     // reign is on the table.
@@ -55,6 +55,7 @@ private:
         std::vector<TerminalRow> values;  // as they stood
         bool eitherEndEnds = false;       // every bar ends the reign at both ends
         std::optional<int> score, best, played;
+        float shownFor = 0;  // seconds
     };
 
     void watchGameOver();
