@@ -56,22 +56,25 @@ public:
             std::cerr << line << '\n';
             return;
         }
-        ++written_;
-        if (file_.empty()) {
-            held_.push_back(line);
-            return;
+        if (!file_.empty()) {
+            if (!out_.is_open()) out_.open(file_, std::ios::app);
+            if (out_ << line << '\n' << std::flush) {
+                ++inFile_;
+                return;
+            }
         }
-        if (!out_.is_open()) out_.open(file_, std::ios::app);
-        out_ << line << '\n' << std::flush;
+        // No file, or one that can not be written: the line waits for standard error.
+        held_.push_back(line);
     }
 
     // After the game has left the screen.
     void finish() {
         for (const std::string& line : held_) std::cerr << line << '\n';
         held_.clear();
-        if (!file_.empty() && written_ > 0)
-            std::cerr << written_ << (written_ == 1 ? " log line" : " log lines") << " written to "
+        if (inFile_ > 0)
+            std::cerr << inFile_ << (inFile_ == 1 ? " log line" : " log lines") << " written to "
                       << file_.string() << '\n';
+        inFile_ = 0;
     }
 
 private:
@@ -80,7 +83,7 @@ private:
     fs::path file_;
     std::ofstream out_;
     std::vector<std::string> held_;
-    int written_ = 0;
+    int inFile_ = 0;
 };
 
 // The log file beside a store file: "prefs.sqlite" is kept with "prefs.log".

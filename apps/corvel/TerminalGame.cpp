@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <sstream>
+#include <utility>
 
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/EventScript.hpp"
@@ -291,6 +292,8 @@ std::vector<std::string> storyRows() {
 TerminalGame::TerminalGame(const GameFolder& game, SessionOptions options, bool colour)
     : game_(game), colour_(colour) {
     session_ = std::make_unique<GameSession>(game, std::move(options));
+    const GameStateManager* manager = GameStateManager::instance;
+    resumed_ = manager && manager->gamestate == GameStateManager::gameActive;
     watchGameOver();
 }
 
@@ -377,6 +380,7 @@ void TerminalGame::noteGameOver(const GameStateManager& manager) {
         ended_->reign = reign();
         // The answer that ended the reign is counted after its results.
         ended_->answers = manager.swipeCounter + 1;
+        ended_->sinceLaunch = std::exchange(resumed_, false);
     }
     ended_->causes = manager.gameOverCauses;
     // The answer is given: what it would change is past.
@@ -481,7 +485,8 @@ std::vector<TerminalRow> TerminalGame::endRows() const {
     const ReignEnd& end = *ended_;
     std::vector<TerminalRow> rows{
         {game_.info().name + "  -  reign " + std::to_string(end.reign) + " is over after " +
-         std::to_string(end.answers) + (end.answers == 1 ? " answer" : " answers")},
+         std::to_string(end.answers) + (end.answers == 1 ? " answer" : " answers") +
+         (end.sinceLaunch ? " since the launch" : "")},
         {std::string(kColumns, '-')}};
     rows.insert(rows.end(), end.values.begin(), end.values.end());
     rows.push_back({std::string(kColumns, '-')});

@@ -51,6 +51,7 @@ private:
     struct ReignEnd {
         int reign = 0;
         int answers = 0;
+        bool sinceLaunch = false;  // the reign began before the launch; its answers are not kept
         std::vector<C_LimitReached> causes;
         std::vector<TerminalRow> values;  // as they stood
         bool eitherEndEnds = false;       // every bar ends the reign at both ends
@@ -77,6 +78,8 @@ private:
     bool pressedLastFrame_ = false;
     // Ended since the launch; the reign number when the game keeps no count of its own.
     int endedSinceLaunch_ = 0;
+    // The reign on show was stored by an earlier launch.
+    bool resumed_ = false;
     std::optional<ReignEnd> ended_;
 };
 

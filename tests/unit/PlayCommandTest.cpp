@@ -159,10 +159,16 @@ TEST_F(PlayCommand, TheReignCountGoesOnAfterARelaunch) {
     ASSERT_GT(number, 1);
     EXPECT_TRUE(has(first.out, "Reigns played " + std::to_string(number - 1) + "\n"));
 
-    const Result again = play("q", store);
+    const Result again = play(repeated(kLeft + kLeft, 60) + "q", store);
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out.rfind("demo  -  reign " + reign[1].str() + ", answers 0", 0), 0u)
         << again.out;
+    // The answers of the resumed reign before the launch are not kept, and the end says so.
+    const std::size_t over = again.out.find("demo  -  reign " + reign[1].str() + " is over after ");
+    ASSERT_NE(over, std::string::npos) << again.out;
+    const std::string header = again.out.substr(over, again.out.find('\n', over) - over);
+    EXPECT_TRUE(header.ends_with(" since the launch")) << header;
+    EXPECT_TRUE(has(again.out, "Reigns played " + reign[1].str() + "\n"));
 }
 
 TEST_F(PlayCommand, UpAndDownOnATwoAnswerCardDoNothing) {

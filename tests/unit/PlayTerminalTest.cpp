@@ -9,25 +9,33 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 const std::string kDemo = std::string(CORVEL_TEST_DIR) + "/../games/demo";
 
-// `corvel play` of the demo on a store in memory, on a terminal of its own.
+// `corvel play` of the demo on a terminal of its own.
 class PlayOnATerminal : public testing::Test {
 protected:
-    void SetUp() override {
+    // `corvel play` of the demo with these options after the game folder.
+    void launch(std::vector<std::string> options) {
         winsize size{};
         size.ws_row = 24;
         size.ws_col = 80;
+        std::vector<std::string> args = {CORVEL_BINARY, "play", kDemo, "--seed", "3"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
         pid_ = forkpty(&terminal_, nullptr, nullptr, &size);
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
             setenv("TERM", "xterm", 1);
-            execl(CORVEL_BINARY, CORVEL_BINARY, "play", kDemo.c_str(), "--store",
-                  ":memory:", "--seed", "3", static_cast<char*>(nullptr));
+            execv(CORVEL_BINARY, argv.data());
             _exit(127);
         }
     }
@@ -61,8 +69,10 @@ protected:
     }
     // The exit status; -1 when the game did not end by itself within 10 s.
     int exitStatus() {
-        for (int i = 0; i < 100; ++i) {
-            readSome();  // so the game never blocks on a full terminal
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            // Drained, so the game never blocks on a full terminal; once it is closed, waited.
+            if (!readSome()) usleep(10000);
             int raw = 0;
             if (waitpid(pid_, &raw, WNOHANG) == pid_) {
                 exited_ = true;
@@ -79,6 +89,7 @@ protected:
 };
 
 TEST_F(PlayOnATerminal, KeysOfOneReadArePlayedAndCtrlCRestoresTheTerminal) {
+    launch({"--store", ":memory:"});
     ASSERT_TRUE(drawn("Left or right chooses an answer")) << output_;
     // The alternate screen, and nothing drawn before the first card was on the table.
     EXPECT_EQ(output_.rfind("\x1b[?1049h", 0), 0u);
@@ -94,11 +105,27 @@ TEST_F(PlayOnATerminal, KeysOfOneReadArePlayedAndCtrlCRestoresTheTerminal) {
     EXPECT_EQ(output_.find("info: "), std::string::npos);
 }
 
-TEST_F(PlayOnATerminal, QuittingEndsWithSuccess) {
+TEST_F(PlayOnATerminal, TheLogGoesToAFileBesideTheStore) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("corvel-pty-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    launch({"--store", (dir / "prefs.sqlite").string(), "--verbose"});
     ASSERT_TRUE(drawn("Left or right chooses an answer")) << output_;
+    type("\x1b[D\x1b[D");
+    ASSERT_TRUE(drawn("answers 1")) << output_;
     type("q");
     EXPECT_EQ(exitStatus(), 0);
-    EXPECT_NE(output_.find("\x1b[?1049l"), std::string::npos);
+    // Told once the game has left the screen, not in the frame.
+    const std::size_t told = output_.find(" log lines written to " + (dir / "prefs.log").string());
+    EXPECT_NE(told, std::string::npos) << output_;
+    EXPECT_GT(told, output_.find("\x1b[?1049l"));
+    EXPECT_EQ(output_.find("info: "), std::string::npos);
+    std::ifstream log(dir / "prefs.log");
+    std::string first;
+    std::getline(log, first);
+    EXPECT_EQ(first.rfind("info: Value '", 0), 0u) << first;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
