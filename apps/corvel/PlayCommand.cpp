@@ -247,6 +247,12 @@ void addPlayCommand(CLI::App& app, int& status) {
     cmd->add_option("--store", args->store, "store file, or :memory:");
     cmd->add_option("--seed", args->seed, "seed of the random source (a new one when left out)");
     cmd->add_flag("--verbose", args->verbose, "also the game's information lines (standard error)");
+    cmd->footer(
+        "Left and right choose an answer (up and down too on a card with four), the same arrow\n"
+        "again gives it, Space takes the choice back, q quits; the game resumes at the next\n"
+        "launch. Warnings and errors go to standard error; on a terminal, to a .log file beside\n"
+        "the store. Exit status: 0 when quit, 130 after Ctrl-C, 1 when the store fails, 2 when\n"
+        "the game can not be loaded.");
     cmd->callback([args, cmd, &status] { status = play(*args, *cmd); });
 }
 

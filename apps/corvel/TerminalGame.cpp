@@ -471,9 +471,11 @@ std::vector<TerminalRow> TerminalGame::playRows() const {
 }
 
 std::string TerminalGame::helpRow() const {
+    const EventScript* card = cardOnShow();
+    if (!card) return indented("q quits.");
     if (selectedDirection() == SwipeDirections::none)
-        return indented(fourAnswers(cardOnShow()) ? "Arrow keys choose an answer; q quits."
-                                                  : "Left or right chooses an answer; q quits.");
+        return indented(fourAnswers(card) ? "Arrow keys choose an answer; q quits."
+                                          : "Left or right chooses an answer; q quits.");
     const CardStack* deck = CardStack::instance;
     const Swipe* swipe = deck ? deck->swipe.get() : nullptr;
     const float back = swipe ? swipe->screenPositions.timeToMoveToCenter : 0;
