@@ -1,11 +1,12 @@
 #include "TerminalGame.hpp"
 
+#include "TerminalText.hpp"
+
 // Sections: text helpers; values and their bars; the game; the screens.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 #include <utility>
 
 #include "corvel/cards/CardStack.hpp"
@@ -64,58 +65,6 @@ const char* keyName(TerminalKey key) {
             break;
     }
     return "";
-}
-
-bool continuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Columns of UTF-8 text, one per code point.
-std::size_t columns(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return !continuationByte(c); }));
-}
-
-// The text cut to `width` columns on a code point boundary, "..." marking a cut.
-std::string clipped(const std::string& text, std::size_t width) {
-    if (columns(text) <= width) return text;
-    std::size_t keep = 0;
-    std::size_t seen = 0;
-    while (keep < text.size() && seen < width - 3) {
-        ++keep;
-        while (keep < text.size() && continuationByte(text[keep])) ++keep;
-        ++seen;
-    }
-    return text.substr(0, keep) + "...";
-}
-
-// Words to lines of at most `width` columns; a longer word is clipped.
-std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
-    std::vector<std::string> out;
-    std::istringstream paragraphs(text);
-    std::string paragraph;
-    while (std::getline(paragraphs, paragraph)) {
-        std::istringstream words(paragraph);
-        std::string word;
-        std::string line;
-        while (words >> word) {
-            if (!line.empty() && columns(line) + 1 + columns(word) > width) {
-                out.push_back(line);
-                line.clear();
-            }
-            line += (line.empty() ? "" : " ") + clipped(word, width);
-        }
-        out.push_back(line);
-    }
-    return out;
-}
-
-// The first `rows` lines; "..." closes the last when lines are left out.
-std::vector<std::string> firstRows(std::vector<std::string> lines, std::size_t rows) {
-    if (lines.size() <= rows) return lines;
-    lines.resize(rows);
-    if (rows > 0) lines.back() = clipped(lines.back() + " ...", kText);
-    return lines;
 }
 
 std::string indented(const std::string& text) {
@@ -454,7 +403,7 @@ std::vector<TerminalRow> TerminalGame::playRows() const {
 
     if (card) {
         rows.push_back({indented(title)});
-        for (const std::string& line : firstRows(question, questionRows))
+        for (const std::string& line : firstRows(question, questionRows, kText))
             rows.push_back({indented(line)});
         rows.push_back({""});
         for (TerminalRow& a : answers) rows.push_back(std::move(a));
