@@ -4,7 +4,10 @@
 #include <string>
 #include <utility>
 
+#include <sqlite3.h>
+
 #include "CorvelProcess.hpp"
+#include "corvel/flow/SecureKeystash.hpp"
 
 namespace {
 
@@ -67,6 +70,19 @@ TEST_F(CommandLine, TheListNamesAndDecodesTheScrambledEntriesOfTheGame) {
     EXPECT_EQ(stripped, bare.out);
     EXPECT_EQ(corvel("store list --game " + (dir_ / "none").string() + " --store " + store).status,
               2);
+
+    // An entry edited by hand is named, and said to be rejected.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    const std::string edit = "UPDATE entries SET value = 'x' WHERE key = '" +
+                             corvel::SecureKeystash::GenerateMD5("money") + "'";
+    EXPECT_EQ(sqlite3_exec(db, edit.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+    const Result edited = corvel("store list --game " + values_ + "/game --store " + store);
+    EXPECT_NE(edited.out.find(R"(  (scrambled "money", rejected: its checksum does not match))"),
+              std::string::npos)
+        << edited.out;
 }
 
 TEST_F(CommandLine, AScriptStepThatCanNotBeCarriedOutFailsTheRun) {
