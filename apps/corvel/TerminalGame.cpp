@@ -44,6 +44,8 @@ constexpr float kNearShare = 0.15f;
 constexpr std::size_t kKeysAhead = 8;
 // The question keeps this many rows however little room the screen has.
 constexpr std::size_t kQuestionRows = 2;
+// Seconds of a new reign after which the screen shows even without a card on the table.
+constexpr float kShowAnyway = 1;
 // Seconds the end of a reign is on show before a key goes on to the next reign.
 constexpr float kEndGuard = 0.4f;
 
@@ -186,6 +188,29 @@ std::string answer(const std::string& arrow, const EventScript::eventText& text,
     return selected ? ">> " + label + " <<" : "   " + label;
 }
 
+// The card on show as rows of text: its title, its question wrapped, one row per answer.
+struct CardRows {
+    std::string title;
+    std::vector<std::string> question;
+    std::vector<std::string> answers;
+};
+
+std::optional<CardRows> cardRows() {
+    const EventScript* card = cardOnShow();
+    if (!card) return std::nullopt;
+    const EventScript::eventTexts& texts = card->textFields;
+    const SwipeDirections selected = selectedDirection();
+    CardRows rows{clipped(shown(texts.titleText.textContent), kText),
+                  wrapped(shown(texts.questionText.textContent), kText),
+                  {answer("<-", texts.answerLeft, selected == SwipeDirections::left),
+                   answer("->", texts.answerRight, selected == SwipeDirections::right)}};
+    if (fourAnswers(card)) {
+        rows.answers.push_back(answer("^ ", texts.answerUp, selected == SwipeDirections::up));
+        rows.answers.push_back(answer("v ", texts.answerDown, selected == SwipeDirections::down));
+    }
+    return rows;
+}
+
 std::string limitText(const C_LimitReached& cause) {
     const std::string limit = formatNumber(cause.limit, "0.##");
     return cause.valueName + (cause.atMax ? " rose to its upper limit, " + limit + "."
@@ -239,7 +264,7 @@ std::vector<std::string> storyRows() {
 // ---- the game ----
 
 TerminalGame::TerminalGame(const GameFolder& game, SessionOptions options, bool colour)
-    : game_(game), colour_(colour) {
+    : game_(game), colour_(colour), untilShown_(kShowAnyway) {
     session_ = std::make_unique<GameSession>(game, std::move(options));
     const GameStateManager* manager = GameStateManager::instance;
     resumed_ = manager && manager->gamestate == GameStateManager::gameActive;
@@ -250,7 +275,10 @@ void TerminalGame::press(TerminalKey key) {
     if (key == TerminalKey::Quit) return;
     if (ended_) {
         // A key typed on with the answer that ended the reign must not skip its end.
-        if (ended_->shownFor >= kEndGuard) ended_.reset();
+        if (ended_->shownFor >= kEndGuard) {
+            ended_.reset();
+            untilShown_ = kShowAnyway;
+        }
         return;
     }
     if (keys_.size() < kKeysAhead) keys_.push_back(key);
@@ -262,6 +290,7 @@ void TerminalGame::frame(float dt) {
         return;
     }
     playQueuedKey();
+    untilShown_ -= dt;
     session_->world().frame(dt);
     watchGameOver();
 }
@@ -303,7 +332,8 @@ void TerminalGame::settle(float minimum) {
 }
 
 bool TerminalGame::showable() const {
-    if (ended_) return true;
+    // A game that never puts a card on the table is shown as it is.
+    if (ended_ || untilShown_ <= 0) return true;
     const GameStateManager* manager = GameStateManager::instance;
     if (manager && manager->gamestate != GameStateManager::gameActive) return false;
     const CardStack* deck = CardStack::instance;
@@ -363,9 +393,9 @@ std::string TerminalGame::header() const {
     const scoreCalculator* calculator = scoreCalculator::instance;
     if (!calculator || !calculator->maxHighScore) return left;
     const std::string right = "best " + std::to_string(calculator->maxHighScore->score);
-    const std::size_t gap =
-        kColumns > left.size() + right.size() + 2 ? kColumns - left.size() - right.size() : 2;
-    return left + std::string(gap, ' ') + right;
+    const std::size_t used = columns(left) + columns(right);
+    const std::size_t gap = kColumns > used + 2 ? kColumns - used : 2;
+    return clipped(left + std::string(gap, ' ') + right, kColumns);
 }
 
 std::vector<TerminalRow> TerminalGame::playRows() const {
@@ -374,39 +404,27 @@ std::vector<TerminalRow> TerminalGame::playRows() const {
     if (const std::string note = legend(); !note.empty()) rows.push_back({indented(note)});
     rows.push_back({std::string(kColumns, '-')});
 
-    const EventScript* card = cardOnShow();
-    std::vector<std::string> question;
-    std::vector<TerminalRow> answers;
-    std::string title;
-    if (card) {
-        const EventScript::eventTexts& texts = card->textFields;
-        const SwipeDirections selected = selectedDirection();
-        title = clipped(shown(texts.titleText.textContent), kText);
-        question = wrapped(shown(texts.questionText.textContent), kText);
-        answers.push_back({answer("<-", texts.answerLeft, selected == SwipeDirections::left)});
-        answers.push_back({answer("->", texts.answerRight, selected == SwipeDirections::right)});
-        if (fourAnswers(card)) {
-            answers.push_back({answer("^ ", texts.answerUp, selected == SwipeDirections::up)});
-            answers.push_back({answer("v ", texts.answerDown, selected == SwipeDirections::down)});
-        }
-    }
+    const std::optional<CardRows> card = cardRows();
     std::vector<std::string> story = storyRows();
 
     // The question and the story share the rows left; the question keeps its first rows.
-    const std::size_t fixed = rows.size() + 1 + 1 + answers.size() + 1 + 1;  // title .. help
+    const std::size_t answers = card ? card->answers.size() : 0;
+    const std::size_t fixed = rows.size() + 1 + 1 + answers + 1 + 1;  // title .. help
     const std::size_t room = kRows - std::min(kRows, fixed);
     const std::size_t storyNeed = story.empty() ? 0 : story.size() + 1;  // with its rule
     const std::size_t questionRows =
-        std::min(question.size(), std::max(kQuestionRows, room - std::min(room, storyNeed)));
+        card ? std::min(card->question.size(),
+                        std::max(kQuestionRows, room - std::min(room, storyNeed)))
+             : 0;
     const std::size_t storyRoom = room - std::min(room, questionRows);
     story.resize(storyRoom > 1 ? std::min(story.size(), storyRoom - 1) : 0);
 
     if (card) {
-        rows.push_back({indented(title)});
-        for (const std::string& line : firstRows(question, questionRows, kText))
+        rows.push_back({indented(card->title)});
+        for (const std::string& line : firstRows(card->question, questionRows, kText))
             rows.push_back({indented(line)});
         rows.push_back({""});
-        for (TerminalRow& a : answers) rows.push_back(std::move(a));
+        for (const std::string& a : card->answers) rows.push_back({a});
     } else {
         rows.push_back({indented("(no card on the table)")});
     }

@@ -41,7 +41,7 @@ public:
     // While the end of a reign is on show, only counts the time it is on show.
     void frame(float dt);
     // False while a screen would show a game that is not ready: before the first card of a
-    // reign is on the table.
+    // reign is on the table, for a second at most.
     bool showable() const;
     // The rows of the screen, without a line break after the last.
     std::string screen() const;
@@ -80,6 +80,7 @@ private:
     int endedSinceLaunch_ = 0;
     // The reign on show was stored by an earlier launch.
     bool resumed_ = false;
+    float untilShown_;  // seconds of a reign before it is shown, card or not
     std::optional<ReignEnd> ended_;
 };
 
