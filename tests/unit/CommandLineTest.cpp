@@ -93,6 +93,8 @@ TEST_F(CommandLine, AScriptStepThatCanNotBeCarriedOutFailsTheRun) {
         {R"({"call": {"target": "Nowhere", "component": "ValueScript", "method": "setValue"}})",
          "call: no object at 'Nowhere'"},
         {R"({"key": "Lft"})", "key: no key is named 'Lft'"},
+        {R"({"call": {)" + money + R"(, "method": "setValue", "arg": {"object": "Gone"}}})",
+         "call: no object at 'Gone' for the argument"},
     };
     for (const auto& [step, error] : cases) {
         SCOPED_TRACE(step);

@@ -72,15 +72,21 @@ void setPointer(World& world, const Json& point) {
 
 HookArg callArg(World& world, const Json& json, bool& failed) {
     HookArg arg;
-    if (json.is_boolean())
+    if (json.is_boolean()) {
         arg.value = json.get<bool>();
-    else if (json.is_number())
+    } else if (json.is_number()) {
         arg.value = json.get<double>();
-    else if (json.is_string())
+    } else if (json.is_string()) {
         arg.value = json.get<std::string>();
-    else if (json.is_object() && json.contains("object") && json["object"].is_string())
-        arg.value = Ref<Object>(world.find(json["object"].get<std::string>()));
-    else if (json.is_object() && json.contains("asset") && json["asset"].is_string()) {
+    } else if (json.is_object() && json.contains("object") && json["object"].is_string()) {
+        const std::string path = json["object"].get<std::string>();
+        SceneObject* object = world.find(path);
+        if (!object) {
+            world.log().error("call: no object at '" + path + "' for the argument");
+            failed = true;
+        }
+        arg.value = Ref<Object>(object);
+    } else if (json.is_object() && json.contains("asset") && json["asset"].is_string()) {
         const std::string name = json["asset"].get<std::string>();
         if (Asset* asset = world.resources().findAssetOf<Asset>(name)) {
             arg.value = Ref<Object>(asset);
