@@ -1,6 +1,9 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <string>
+
+#include "corvel/content/GameFolder.hpp"
 
 namespace corvel {
 
@@ -15,6 +18,11 @@ void addPlayCommand(CLI::App& app, int& status);
 void addStoreCommand(CLI::App& app, int& status);
 void addTermsCommand(CLI::App& app, int& status);
 void addValidateCommand(CLI::App& app, int& status);
+
+// GameFolder::load and GameFolder::readInfo, naming the folder when it is missing or holds
+// no game.json.
+GameFolder loadGame(const std::string& dir);
+GameInfo readGameInfo(const std::string& dir);
 
 // "error: ..." on standard error.
 void printFailure(const std::string& message);

@@ -2,9 +2,13 @@
 #include <optional>
 
 #include "Commands.hpp"
+#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/EventScript.hpp"
 #include "corvel/content/GameFolder.hpp"
 #include "corvel/content/GameSession.hpp"
 #include "corvel/content/Script.hpp"
+#include "corvel/platform/NumberText.hpp"
+#include "corvel/text/TextReplacement.hpp"
 
 namespace corvel {
 
@@ -21,11 +25,33 @@ struct RunArgs {
     std::string dataDir;
 };
 
+// Without a script nothing else would tell what the run did: the frames, the scene, and
+// the card on show.
+void printWhatRan(GameSession& session, int frames) {
+    World& world = session.world();
+    session.print("run: " + std::to_string(frames) + " frames of " +
+                  formatNumber(session.dt(), "0.####") + " s in the scene '" +
+                  world.activeSceneName() + "'");
+    const CardStack* deck = CardStack::instance;
+    const SceneObject* card = deck ? deck->spawnedCard.get() : nullptr;
+    const EventScript* script = card ? card->GetComponent<EventScript>() : nullptr;
+    if (!script) {
+        session.print("run: no card on show");
+        return;
+    }
+    const EventScript::eventTexts& texts = script->textFields;
+    const auto shown = [](const EventScript::eventText& text) {
+        return TextReplacement::TranslateAndReplace(text.textContent);
+    };
+    session.print("run: the card on show: '" + card->name + "': " + shown(texts.titleText) + ": " +
+                  shown(texts.questionText));
+}
+
 int run(const RunArgs& args, const CLI::App& cmd) {
     std::optional<GameFolder> game;
     Script script;
     try {
-        game.emplace(GameFolder::load(args.game));
+        game.emplace(loadGame(args.game));
         if (!args.script.empty()) script = readScript(args.script);
     } catch (const ContentError& e) {
         printFailure(e.what());
@@ -47,17 +73,25 @@ int run(const RunArgs& args, const CLI::App& cmd) {
         return kExitUsage;
     }
     std::unique_ptr<GameSession> session;
+    int failedSteps = 0;
     try {
         session = std::make_unique<GameSession>(*game, options);
-        runScript(*session, script);
+        failedSteps = runScript(*session, script);
         const int frames = args.frames >= 0 ? args.frames : (args.script.empty() ? 300 : 0);
         session->frames(frames);
+        if (args.script.empty()) printWhatRan(*session, frames);
         if (const std::string lost = session->quit(); !lost.empty()) {
             printFailure(lost);
             return kExitFailure;
         }
     } catch (const StoreError& e) {
         printFailure(e.what());
+        return kExitFailure;
+    }
+    if (failedSteps > 0) {
+        printFailure(std::to_string(failedSteps) +
+                     (failedSteps == 1 ? " step of the script" : " steps of the script") +
+                     " could not be carried out");
         return kExitFailure;
     }
     return kExitOk;

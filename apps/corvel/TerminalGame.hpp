@@ -1,9 +1,10 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "TerminalKeys.hpp"
 #include "corvel/content/GameSession.hpp"
@@ -12,38 +13,77 @@
 
 namespace corvel {
 
+// One row of a terminal screen; an alert row is red on a terminal with colour.
+struct TerminalRow {
+    std::string text;
+    bool alert = false;
+};
+
 // A game played with the keyboard in a terminal: keys go to the swipe detector as the arrow
 // keys of a desktop would, and the screen is drawn as text from the card on show, the values
-// and their previews, the reign and the latest log lines.
+// and their previews, and the story state. A screen fits 80 columns by 24 rows. When a reign
+// ends, the game waits on a screen that says what ended it, with the score, the best score
+// and the reigns played, until a key is pressed.
 class TerminalGame {
 public:
-    TerminalGame(const GameFolder& game, SessionOptions options);
+    // With `colour`, bars close to an end that ends the reign are drawn in red.
+    TerminalGame(const GameFolder& game, SessionOptions options, bool colour = false);
 
-    // Quit is not a game key; the caller ends the game.
+    // Quit is not a game key; the caller ends the game. On the end of a reign any key goes on
+    // to the next reign once the screen has been on show for a moment; otherwise keys are
+    // played in turn, one frame apart, as the card on show takes them.
     void press(TerminalKey key);
     // Runs frames for that much game time at the session's frame time.
     void run(float seconds);
     // Runs until the card on show takes answers again (at least `minimum` seconds, at most a
     // few more), so a scripted player sees the outcome of each key.
     void settle(float minimum);
+    // While the end of a reign is on show, only counts the time it is on show.
     void frame(float dt);
+    // False while a screen would show a game that is not ready: before the first card of a
+    // reign is on the table, for a second at most.
+    bool showable() const;
+    // The rows of the screen, without a line break after the last.
     std::string screen() const;
     // Ends the game (GameSession::quit); the game cannot go on afterwards.
     std::string quit();
 
 private:
+    // What the end-of-reign screen shows; taken as the game ends, before the scene reloads.
+    struct ReignEnd {
+        int reign = 0;
+        int answers = 0;
+        bool sinceLaunch = false;  // the reign began before the launch; its answers are not kept
+        std::vector<C_LimitReached> causes;
+        std::vector<TerminalRow> values;  // as they stood
+        bool eitherEndEnds = false;       // every bar ends the reign at both ends
+        std::optional<int> score, best, played;
+        float shownFor = 0;  // seconds
+    };
+
     void watchGameOver();
-    std::string valueLines() const;
-    std::string cardLines() const;
-    std::string storyLines() const;
+    void noteGameOver(const GameStateManager& manager);
+    bool takesKeys() const;
+    void playQueuedKey();
+    int reign() const;
+    std::string header() const;
+    std::vector<TerminalRow> playRows() const;
+    std::vector<TerminalRow> endRows() const;
+    std::string helpRow() const;
+    std::string rendered(const std::vector<TerminalRow>& rows) const;
 
     const GameFolder& game_;
-    std::deque<std::string> log_;
+    bool colour_;
     std::unique_ptr<GameSession> session_;
     Ref<GameStateManager> watched_;
-    int reign_ = 1;
-    // The answer that ended the last reign, counted since the launch; 0 while none has ended.
-    int endedWithAnswer_ = 0;
+    std::deque<TerminalKey> keys_;
+    bool pressedLastFrame_ = false;
+    // Ended since the launch; the reign number when the game keeps no count of its own.
+    int endedSinceLaunch_ = 0;
+    // The reign on show was stored by an earlier launch.
+    bool resumed_ = false;
+    float untilShown_;  // seconds of a reign before it is shown, card or not
+    std::optional<ReignEnd> ended_;
 };
 
 }  // namespace corvel

@@ -27,7 +27,7 @@ struct TermsArgs {
 int writeTerms(const TermsArgs& args) {
     std::optional<GameFolder> game;
     try {
-        game.emplace(GameFolder::load(args.game));
+        game.emplace(loadGame(args.game));
     } catch (const ContentError& e) {
         printFailure(e.what());
         return kExitUsage;

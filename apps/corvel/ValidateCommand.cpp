@@ -52,7 +52,7 @@ std::string counted(int n, const std::string& noun) {
 int validate(const std::string& dir) {
     std::optional<GameFolder> game;
     try {
-        game.emplace(GameFolder::load(dir));
+        game.emplace(loadGame(dir));
     } catch (const ContentError& e) {
         printFailure(e.what());
         return kExitUsage;

@@ -1,8 +1,13 @@
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
+
+#include <sqlite3.h>
 
 #include "CorvelProcess.hpp"
+#include "corvel/flow/SecureKeystash.hpp"
 
 namespace {
 
@@ -28,12 +33,120 @@ TEST_F(CommandLine, ScrambledAmountReadsBackFromTheStoreFile) {
     // The plain store has no entry under the logical key.
     const Result plain = corvel("store get money --store " + store);
     EXPECT_EQ(plain.status, 1);
-    EXPECT_EQ(plain.err, "error: the store has no entry 'money'\n");
+    EXPECT_EQ(plain.err,
+              "error: the store has no entry 'money'; it has a scrambled one, which --scrambled "
+              "reads\n");
+    EXPECT_EQ(corvel("store get nothing --store " + store).err,
+              "error: the store has no entry 'nothing'\n");
 
     EXPECT_NE(corvel("store list --store " + store).out.find(" = string "), std::string::npos);
     const Result wipe = corvel("store wipe --store " + store);
     EXPECT_EQ(wipe.status, 0);
     EXPECT_EQ(corvel("store list --store " + store).out, "");
+}
+
+TEST_F(CommandLine, TheListNamesAndDecodesTheScrambledEntriesOfTheGame) {
+    const std::string store = (dir_ / "prefs.sqlite").string();
+    ASSERT_EQ(
+        corvel("run " + values_ + "/game --script " + values_ + "/script.json --store " + store)
+            .status,
+        0);
+    const Result named = corvel("store list --game " + values_ + "/game --store " + store);
+    ASSERT_EQ(named.status, 0) << named.err;
+    // A value type, its records, a counter's key from the scene, and a checksum entry.
+    for (const std::string line :
+         {R"(  (scrambled "money" = "40"))", R"(  (scrambled "money_min" = "40"))",
+          R"(  (checksum of scrambled "money"))"}) {
+        EXPECT_NE(named.out.find(line + "\n"), std::string::npos) << line << "\n" << named.out;
+    }
+    // The same entries, in the same order; without the game nothing is named.
+    const Result bare = corvel("store list --store " + store);
+    ASSERT_EQ(bare.status, 0);
+    EXPECT_EQ(bare.out.find("(scrambled"), std::string::npos);
+    std::string stripped;
+    std::istringstream lines(named.out);
+    for (std::string line; std::getline(lines, line);)
+        stripped += line.substr(0, line.find("  (")) + "\n";
+    EXPECT_EQ(stripped, bare.out);
+    EXPECT_EQ(corvel("store list --game " + (dir_ / "none").string() + " --store " + store).status,
+              2);
+
+    // An entry edited by hand is named, and said to be rejected.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    const std::string edit = "UPDATE entries SET value = 'x' WHERE key = '" +
+                             corvel::SecureKeystash::GenerateMD5("money") + "'";
+    EXPECT_EQ(sqlite3_exec(db, edit.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+    const Result edited = corvel("store list --game " + values_ + "/game --store " + store);
+    EXPECT_NE(edited.out.find(R"(  (scrambled "money", rejected: its checksum does not match))"),
+              std::string::npos)
+        << edited.out;
+}
+
+TEST_F(CommandLine, AScriptStepThatCanNotBeCarriedOutFailsTheRun) {
+    const std::string money = R"("target": "Values/Money", "component": "ValueScript")";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"print": {)" + money + R"(, "field": "nope"}})", "no field 'nope'"},
+        {R"({"call": {)" + money + R"(, "method": "nope"}})", "names no method of ValueScript"},
+        {R"({"call": {"target": "Nowhere", "component": "ValueScript", "method": "setValue"}})",
+         "call: no object at 'Nowhere'"},
+        {R"({"key": "Lft"})", "key: no key is named 'Lft'"},
+        {R"({"call": {)" + money + R"(, "method": "setValue", "arg": {"object": "Gone"}}})",
+         "call: no object at 'Gone' for the argument"},
+    };
+    for (const auto& [step, error] : cases) {
+        SCOPED_TRACE(step);
+        std::ofstream(dir_ / "script.json")
+            << R"({ "steps": [ {"frames": 2}, )" << step << R"(, {"frames": 1} ] })";
+        const Result r = corvel("run " + values_ + "/game --store :memory: --script " +
+                                (dir_ / "script.json").string());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find("error: "), std::string::npos);
+        EXPECT_NE(r.out.find(error), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "error: 1 step of the script could not be carried out\n");
+    }
+}
+
+TEST_F(CommandLine, ARunWithoutAScriptSaysWhatItRanAndTheCardOnShow) {
+    const std::string demo = std::string(CORVEL_TEST_DIR) + "/../games/demo";
+    const Result r = corvel("run " + demo + " --store :memory: --frames 10");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("run: 10 frames of 0.02 s in the scene 'Main'\nrun: the card on show: '"),
+              std::string::npos)
+        << r.out;
+    const Result noDeck = corvel("run " + values_ + "/game --store :memory: --frames 1");
+    EXPECT_NE(noDeck.out.find("run: no card on show\n"), std::string::npos) << noDeck.out;
+}
+
+TEST_F(CommandLine, VersionAndUnknownCommands) {
+    const Result version = corvel("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("corvel ", 0), 0u) << version.out;
+    const std::string commands = "the commands are: run, play, store, terms, validate\n";
+    const Result bogus = corvel("bogus");
+    EXPECT_EQ(bogus.status, 2);
+    EXPECT_EQ(bogus.err, "error: unknown command 'bogus'; " + commands);
+    const Result none = corvel("");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "error: a command is needed; " + commands);
+}
+
+TEST_F(CommandLine, AMissingGameFolderIsNamed) {
+    const fs::path missing = dir_ / "no-such-game";
+    fs::create_directories(dir_ / "empty");
+    const std::pair<fs::path, std::string> cases[] = {{missing, "there is no such folder"},
+                                                      {dir_ / "empty", "it has no game.json"}};
+    for (const auto& [folder, why] : cases) {
+        for (const std::string command : {"validate ", "terms ", "run ", "play "}) {
+            SCOPED_TRACE(command + folder.string());
+            const Result r = corvel(command + folder.string());
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err,
+                      "error: '" + folder.string() + "' is not a game folder: " + why + "\n");
+        }
+    }
 }
 
 TEST_F(CommandLine, AStoreThatCanNotBeOpenedFailsAndStaysUntouched) {

@@ -1,12 +1,15 @@
 #include "corvel/content/Script.hpp"
 
 #include <algorithm>
+#include <boost/describe/enum.hpp>
+#include <boost/mp11/algorithm.hpp>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "corvel/content/JsonFile.hpp"
 #include "corvel/platform/Hook.hpp"
+#include "corvel/platform/KeyCode.hpp"
 #include "corvel/platform/TextEncoding.hpp"
 
 namespace corvel {
@@ -87,47 +90,67 @@ std::string checkStep(const Json& step) {
     return {};
 }
 
+// A name the input knows a key by ("LeftArrow", "A", "7").
+bool isKeyName(std::string_view name) {
+    bool known = false;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<KeyCode>>([&](auto key) {
+        known = known || (key.value != KeyCode::None && keyName(key.value) == name);
+    });
+    return known;
+}
+
 void setPointer(World& world, const Json& point) {
     world.input().setPointerPosition({point[0].get<float>(), point[1].get<float>()});
 }
 
-HookArg callArg(World& world, const Json& json) {
+HookArg callArg(World& world, const Json& json, bool& failed) {
     HookArg arg;
-    if (json.is_boolean())
+    if (json.is_boolean()) {
         arg.value = json.get<bool>();
-    else if (json.is_number())
+    } else if (json.is_number()) {
         arg.value = json.get<double>();
-    else if (json.is_string())
+    } else if (json.is_string()) {
         arg.value = json.get<std::string>();
-    else if (json.is_object() && json.contains("object") && json["object"].is_string())
-        arg.value = Ref<Object>(world.find(json["object"].get<std::string>()));
-    else if (json.is_object() && json.contains("asset") && json["asset"].is_string()) {
+    } else if (json.is_object() && json.contains("object") && json["object"].is_string()) {
+        const std::string path = json["object"].get<std::string>();
+        SceneObject* object = world.find(path);
+        if (!object) {
+            world.log().error("call: no object at '" + shownText(path) + "' for the argument");
+            failed = true;
+        }
+        arg.value = Ref<Object>(object);
+    } else if (json.is_object() && json.contains("asset") && json["asset"].is_string()) {
         const std::string name = json["asset"].get<std::string>();
-        if (Asset* asset = world.resources().findAssetOf<Asset>(name))
+        if (Asset* asset = world.resources().findAssetOf<Asset>(name)) {
             arg.value = Ref<Object>(asset);
-        else
+        } else {
             world.log().error("call: no asset named '" + shownText(name) + "'");
+            failed = true;
+        }
     }
     return arg;
 }
 
-void call(GameSession& session, const Json& request) {
+// False when the call could not be made.
+bool call(GameSession& session, const Json& request) {
     World& world = session.world();
     const std::string target = request["target"].get<std::string>();
     SceneObject* object = world.find(target);
     if (!object) {
         world.log().error("call: no object at '" + shownText(target) + "'");
-        return;
+        return false;
     }
     HookCall c;
     c.target = object;
     c.component = request["component"].get<std::string>();
     c.method = request["method"].get<std::string>();
-    if (request.contains("arg")) c.arg = callArg(world, request["arg"]);
-    invokeCall(c);
+    bool failed = false;
+    if (request.contains("arg")) c.arg = callArg(world, request["arg"], failed);
+    return invokeCall(c) && !failed;
 }
 
-void print(GameSession& session, const Json& request) {
+// False when there is nothing to print.
+bool print(GameSession& session, const Json& request) {
     World& world = session.world();
     const std::string target = request["target"].get<std::string>();
     const std::string component = request["component"].get<std::string>();
@@ -141,7 +164,7 @@ void print(GameSession& session, const Json& request) {
     if (!c) {
         world.log().error("print: " + shown + ": no " + shownText(component) + " on '" +
                           shownText(target) + "'");
-        return;
+        return false;
     }
     WriteContext wc;
     wc.enumsAsNames = true;
@@ -162,11 +185,12 @@ void print(GameSession& session, const Json& request) {
             next = value[index];
         } else {
             world.log().error("print: " + shown + ": no field '" + shownText(part) + "'");
-            return;
+            return false;
         }
         value = std::move(next);
     }
     session.print("print: " + name + " = " + value.dump());
+    return true;
 }
 
 }  // namespace
@@ -213,8 +237,9 @@ Script readScript(const std::filesystem::path& file) {
     return script;
 }
 
-void runScript(GameSession& session, const Script& script) {
+int runScript(GameSession& session, const Script& script) {
     for (const std::string& line : script.warnings) session.world().log().warning(line);
+    int failed = 0;
     for (const Json& step : script.steps) {
         World& world = session.world();
         const int frames = step.contains("frames") ? step["frames"].get<int>() : 1;
@@ -238,7 +263,13 @@ void runScript(GameSession& session, const Script& script) {
             session.frames(static_cast<int>(
                 std::min(frameCount, static_cast<double>(std::numeric_limits<int>::max()))));
         } else if (step.contains("key")) {
-            world.input().pressKey(step["key"].get<std::string>());
+            const std::string key = step["key"].get<std::string>();
+            if (isKeyName(key)) {
+                world.input().pressKey(key);
+            } else {
+                world.log().error("key: no key is named '" + shownText(key) + "'");
+                ++failed;
+            }
             session.frames(1);
         } else if (step.contains("text")) {
             world.input().typeText(step["text"].get<std::string>());
@@ -246,13 +277,14 @@ void runScript(GameSession& session, const Script& script) {
         } else if (step.contains("timeScale")) {
             world.time().timeScale = step["timeScale"].get<float>();
         } else if (step.contains("call")) {
-            call(session, step["call"]);
+            if (!call(session, step["call"])) ++failed;
         } else if (step.contains("print")) {
-            print(session, step["print"]);
+            if (!print(session, step["print"])) ++failed;
         } else if (step.contains("restart")) {
             if (step["restart"].get<bool>()) session.restart();
         }
     }
+    return failed;
 }
 
 }  // namespace corvel

@@ -24,7 +24,9 @@ struct Script {
 Script readScript(const std::filesystem::path& file);
 Script parseScript(const Json& json, const std::string& shownName);
 
-// Runs the steps on the session, printing what print steps ask for.
-void runScript(GameSession& session, const Script& script);
+// Runs the steps on the session, printing what print steps ask for. A step that can not be
+// carried out (no such object, component, method, field, asset or key) logs an error and the
+// run goes on; returns the number of such steps.
+int runScript(GameSession& session, const Script& script);
 
 }  // namespace corvel

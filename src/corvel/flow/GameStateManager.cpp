@@ -95,6 +95,9 @@ void GameStateManager::swipe() {
 
 void GameStateManager::executeGameover() {
     gamestate = gameOver;
+    if (valueManager::instance)
+        if (const C_LimitReached* reached = valueManager::instance->limitBeingReached())
+            gameOverCauses.push_back(*reached);
     if (scoreCounter* counter = gamesPlayedCounter.get()) counter->increase(1);
     if (valueManager::instance) {
         valueManager::instance->saveAllMinMaxValues();

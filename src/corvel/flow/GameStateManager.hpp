@@ -2,11 +2,13 @@
 
 #include <boost/describe.hpp>
 #include <cstdint>
+#include <vector>
 
 #include "corvel/platform/Component.hpp"
 #include "corvel/platform/Hook.hpp"
 #include "corvel/platform/SceneObject.hpp"
 #include "corvel/values/scoreCounter.hpp"
+#include "corvel/values/valueManager.hpp"
 
 namespace corvel {
 
@@ -31,6 +33,10 @@ public:
     mEvent OnGameOver;
     mEvent OnFirstSwipe;
     Ref<scoreCounter> gamesPlayedCounter;
+    // What ended this game: each limit whose hook called executeGameover, in order (one
+    // answer may push two values past their limits). Empty when something else ended it.
+    // Complete when OnGameOver fires; the reloaded scene starts with a new manager.
+    std::vector<C_LimitReached> gameOverCauses;
 
     void loadGameState();
     void saveGameState();

@@ -48,12 +48,22 @@ void ValueScript::limitValue() {
     // Two independent steps: with min above max both hooks fire.
     if (value < limits.min) {
         value = limits.min;
-        events.OnMin.Invoke();
+        invokeLimitHook(events.OnMin, false);
     }
     if (value > limits.max) {
         value = limits.max;
-        events.OnMax.Invoke();
+        invokeLimitHook(events.OnMax, true);
     }
+}
+
+void ValueScript::invokeLimitHook(const mEvent& hook, bool atMax) {
+    // Held by reference: the hook may end the game, and the manager goes with the scene.
+    const Ref<valueManager> manager = valueManager::instance;
+    if (manager)
+        manager->beginLimitHook(
+            {identifier, gameObject().name, atMax, atMax ? limits.max : limits.min});
+    hook.Invoke();
+    if (manager) manager->endLimitHook();
 }
 
 float ValueScript::addValue(float increment) {

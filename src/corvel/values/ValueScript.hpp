@@ -135,6 +135,8 @@ public:
                          (), ())
 
 private:
+    // Invokes a limit hook with the manager knowing which limit is being reached.
+    void invokeLimitHook(const mEvent& hook, bool atMax);
     std::string valueTypeName() const { return std::string(valueName(valueType)); }
     // A value whose type content misnamed takes no part: it neither registers nor touches the
     // store, where its name could be another entry's key.

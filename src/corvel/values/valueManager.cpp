@@ -52,6 +52,18 @@ void valueManager::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+const C_LimitReached* valueManager::limitBeingReached() const {
+    return limitHooks_.empty() ? nullptr : &limitHooks_.back();
+}
+
+void valueManager::beginLimitHook(C_LimitReached reached) {
+    limitHooks_.push_back(std::move(reached));
+}
+
+void valueManager::endLimitHook() {
+    if (!limitHooks_.empty()) limitHooks_.pop_back();
+}
+
 void valueManager::registerValueScript(ValueScript* vs) {
     values.emplace_back(vs);
 }

@@ -2,6 +2,7 @@
 
 #include <boost/describe.hpp>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "corvel/cards/EventScript.hpp"
@@ -11,6 +12,14 @@
 namespace corvel {
 
 class ValueScript;
+
+// A value pushed past one of its limits: what its OnMin or OnMax hook answers.
+struct C_LimitReached {
+    std::string identifier;  // the value's type name
+    std::string valueName;   // the name of the value's scene object, as the game shows it
+    bool atMax = false;      // the upper limit; else the lower one
+    float limit = 0;
+};
 
 // The registry of the scene's values, in the order in which they started: where other
 // components change values and evaluate conditions.
@@ -50,6 +59,14 @@ public:
     void setPreviews(const std::vector<EventScript::resultModifierPreview>& previews);
     void clearAllPreviews();
 
+    // The limit whose hook is running, the innermost when one hook pushes another value past
+    // its limit; nullptr outside those hooks. A game over called from such a hook reads here
+    // what ended the game.
+    const C_LimitReached* limitBeingReached() const;
+    // Called by a value around its limit hook.
+    void beginLimitHook(C_LimitReached reached);
+    void endLimitHook();
+
     void awake() override;
     void onDestroy() override;
 
@@ -62,6 +79,8 @@ private:
     // Walks the values of the type, warning about duplicates and about a missing type.
     void changeEachOfType(valueDefinitions::values type,
                           const std::function<void(ValueScript&)>& change);
+
+    std::vector<C_LimitReached> limitHooks_;
 };
 
 }  // namespace corvel
