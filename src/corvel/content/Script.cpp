@@ -1,9 +1,12 @@
 #include "corvel/content/Script.hpp"
 
 #include <cmath>
+#include <string_view>
 
 #include "corvel/content/JsonFile.hpp"
 #include "corvel/platform/Hook.hpp"
+#include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/SceneObject.hpp"
 
 namespace corvel {
 
@@ -94,6 +97,18 @@ void call(GameSession& session, const Json& request) {
     invokeCall(c);
 }
 
+// The component name with which a print reads the object itself.
+constexpr std::string_view kObjectItself = "SceneObject";
+
+Json objectRecord(const SceneObject& object, const WriteContext& wc) {
+    return Json{{"activeSelf", object.activeSelf()},
+                {"activeInHierarchy", object.activeInHierarchy()},
+                {"name", object.name},
+                {"tag", object.tag},
+                {"childCount", object.children().size()},
+                {"transform", writeJson(object.transform, wc)}};
+}
+
 void print(GameSession& session, const Json& request) {
     World& world = session.world();
     const std::string target = request["target"].get<std::string>();
@@ -101,14 +116,17 @@ void print(GameSession& session, const Json& request) {
     const std::string field = request["field"].get<std::string>();
     const std::string name = target + "." + component + "." + field;
     SceneObject* object = world.find(target);
-    Component* c = object ? object->findComponent(component) : nullptr;
-    if (!c) {
+    WriteContext wc;
+    wc.enumsAsNames = true;
+    Json value;
+    if (object && component == kObjectItself) {
+        value = objectRecord(*object, wc);
+    } else if (Component* c = object ? object->findComponent(component) : nullptr) {
+        value = c->type()->write(*c, wc);
+    } else {
         world.log().error("print: " + name + ": no " + component + " on '" + target + "'");
         return;
     }
-    WriteContext wc;
-    wc.enumsAsNames = true;
-    Json value = c->type()->write(*c, wc);
     std::string_view rest = field;
     while (!rest.empty()) {
         const auto dot = rest.find('.');
