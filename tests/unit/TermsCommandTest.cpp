@@ -40,6 +40,17 @@ TEST_F(TermsCommand, TextsNamingTheGamesOwnValueTypesAreTerms) {
     EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
 }
 
+TEST_F(TermsCommand, AchievementStagesGiveTheirDescriptionThenTheirTitle) {
+    const fs::path data = dir_ / "data";
+    const Result r =
+        corvel("terms " + tests_ + "/scenes/achievements/game --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(data / "Corvel" / "TermList.txt"),
+              "Married once\nFirst wedding\nMarried five times\nFamily\nMarried ten times\n"
+              "Elder\nRuled five years\nFive years\nRuled {value=years} years\nTen years\n"
+              "Two decades\nTwenty years\n\n");
+}
+
 TEST_F(TermsCommand, ASceneWithoutATranslationManagerFailsWithoutWriting) {
     const fs::path data = dir_ / "data";
     const Result r = corvel("terms " + tests_ + "/scenes/values/game --data-dir " + data.string());

@@ -1,9 +1,12 @@
 #include "corvel/content/TypeBuilder.hpp"
+#include "corvel/progress/AchievementsScript.hpp"
 #include "corvel/progress/CorvelLevelUp.hpp"
 
 namespace corvel {
 
 void registerProgressTypes(Registry& registry) {
+    addType<AchievementsScript>(registry, "AchievementsScript");
+    addType<addAchievement>(registry, "addAchievement");
     addType<CorvelLevelUp>(registry, "CorvelLevelUp");
     addType<LevelUpDisplay>(registry, "LevelUpDisplay");
 }
