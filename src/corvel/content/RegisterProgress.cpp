@@ -1,6 +1,7 @@
 #include "corvel/content/TypeBuilder.hpp"
 #include "corvel/progress/AchievementsScript.hpp"
 #include "corvel/progress/CorvelLevelUp.hpp"
+#include "corvel/progress/HighScoreNameLinker.hpp"
 
 namespace corvel {
 
@@ -8,6 +9,8 @@ void registerProgressTypes(Registry& registry) {
     addType<AchievementsScript>(registry, "AchievementsScript");
     addType<addAchievement>(registry, "addAchievement");
     addType<CorvelLevelUp>(registry, "CorvelLevelUp");
+    addType<HighScoreNameLinker>(registry, "HighScoreNameLinker");
+    addType<HighScoreNameLinkerGroup>(registry, "HighScoreNameLinkerGroup");
     addType<LevelUpDisplay>(registry, "LevelUpDisplay");
 }
 

@@ -7,6 +7,7 @@
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/progress/HighScoreNameLinker.hpp"
 #include "corvel/story/GameLogger.hpp"
 #include "corvel/values/valueManager.hpp"
 
@@ -103,6 +104,9 @@ void GameStateManager::executeGameover() {
             "Corvel warning (GameStateManager): the scene has no value manager; the records "
             "of the values are not saved.");
     }
+    // After the records of the values, before the deck is reset.
+    if (HighScoreNameLinkerGroup* tables = HighScoreNameLinkerGroup::instance)
+        tables->generateLinks();
     if (CardStack* deck = CardStack::instance) {
         deck->resetCardStack();
         deck->clearFollowUpStack();
