@@ -51,6 +51,15 @@ TEST_F(TermsCommand, AchievementStagesGiveTheirDescriptionThenTheirTitle) {
               "Two decades\nTwenty years\n\n");
 }
 
+TEST_F(TermsCommand, EachCountryGivesItsNameSurnamesAndGivenNamesThenTheGenders) {
+    const fs::path data = dir_ / "data";
+    const Result r =
+        corvel("terms " + tests_ + "/scenes/rulernames/game --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(data / "Corvel" / "TermList.txt"),
+              "Nordland\nBerg\nDahl\nAnna\nErik\nSuedmark\nLena\nOstheim\nHolm\nman\nwoman\n\n");
+}
+
 TEST_F(TermsCommand, ASceneWithoutATranslationManagerFailsWithoutWriting) {
     const fs::path data = dir_ / "data";
     const Result r = corvel("terms " + tests_ + "/scenes/values/game --data-dir " + data.string());

@@ -9,6 +9,8 @@
 #include "corvel/platform/World.hpp"
 #include "corvel/progress/HighScoreNameLinker.hpp"
 #include "corvel/story/GameLogger.hpp"
+#include "corvel/text/CountryNameGenerator.hpp"
+#include "corvel/text/GenderGenerator.hpp"
 #include "corvel/values/valueManager.hpp"
 
 namespace corvel {
@@ -82,6 +84,9 @@ void GameStateManager::StartGame() {
     swipeCounter = 0;
     if (gamestate != idle) return;
     OnNewGame.Invoke();
+    // The new run's ruler, drawn by the new-game hook.
+    if (CountryNameGenerator* names = CountryNameGenerator::instance) names->actualizeTexts(true);
+    if (GenderGenerator* genders = GenderGenerator::instance) genders->actualizeUI();
     // Each game tells its own story; a scene without a logger has nothing to clear.
     if (GameLogger* logger = GameLogger::instance) logger->clearGameLog();
     gamestate = gameActive;

@@ -10,6 +10,7 @@
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/text/CountryNameGenerator.hpp"
 #include "corvel/values/valueManager.hpp"
 
 namespace corvel {
@@ -153,6 +154,8 @@ void HighScoreNameLinker::generateHighScoreNameLink() {
     load();
     highScoreNamePair entry;
     entry.highScore = currentScore();
+    if (const CountryNameGenerator* names = CountryNameGenerator::instance)
+        entry.countryName = names->getCountryNameText();
     std::vector<highScoreNamePair>& list = hsnPairs.list;
     // Stable sorts: among equal scores the older entry stays first.
     switch (highScoreSort) {
