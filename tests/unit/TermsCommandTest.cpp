@@ -60,6 +60,15 @@ TEST_F(TermsCommand, EachCountryGivesItsNameSurnamesAndGivenNamesThenTheGenders)
               "Nordland\nBerg\nDahl\nAnna\nErik\nSuedmark\nLena\nOstheim\nHolm\nman\nwoman\n\n");
 }
 
+TEST_F(TermsCommand, ValueDependentLogLinesAreTermsInOrder) {
+    const fs::path data = dir_ / "data";
+    const Result r =
+        corvel("terms " + tests_ + "/scenes/presenters/game --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(data / "Corvel" / "TermList.txt"),
+              "The treasury overflows\nThe streets are quiet\n\n");
+}
+
 TEST_F(TermsCommand, ASceneWithoutATranslationManagerFailsWithoutWriting) {
     const fs::path data = dir_ / "data";
     const Result r = corvel("terms " + tests_ + "/scenes/values/game --data-dir " + data.string());
