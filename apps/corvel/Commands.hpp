@@ -16,6 +16,8 @@ constexpr int kExitUsage = 2;  // bad usage, or content that can not load
 void addRunCommand(CLI::App& app, int& status);
 void addPlayCommand(CLI::App& app, int& status);
 void addStoreCommand(CLI::App& app, int& status);
+// `store set`, under the store command.
+void addStoreSetCommand(CLI::App& store, int& status);
 void addTermsCommand(CLI::App& app, int& status);
 void addValidateCommand(CLI::App& app, int& status);
 

@@ -217,6 +217,8 @@ void addStoreCommand(CLI::App& app, int& status) {
     getCmd->add_option("--store", args->store, "the store file")->required();
     getCmd->callback([args, &status] { status = guarded([&] { return get(*args); }); });
 
+    addStoreSetCommand(*store, status);
+
     CLI::App* listCmd = store->add_subcommand(
         "list", "print every entry; with --game, scrambled entries are named and decoded");
     listCmd->add_option("--game", args->game,

@@ -40,6 +40,35 @@ TEST_F(TermsCommand, TextsNamingTheGamesOwnValueTypesAreTerms) {
     EXPECT_EQ(r.out.find("error: "), std::string::npos) << r.out;
 }
 
+TEST_F(TermsCommand, AchievementStagesGiveTheirDescriptionThenTheirTitle) {
+    const fs::path data = dir_ / "data";
+    const Result r =
+        corvel("terms " + tests_ + "/scenes/achievements/game --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(data / "Corvel" / "TermList.txt"),
+              "Married once\nFirst wedding\nMarried five times\nFamily\nMarried ten times\n"
+              "Elder\nRuled five years\nFive years\nRuled {value=years} years\nTen years\n"
+              "Two decades\nTwenty years\n\n");
+}
+
+TEST_F(TermsCommand, EachCountryGivesItsNameSurnamesAndGivenNamesThenTheGenders) {
+    const fs::path data = dir_ / "data";
+    const Result r =
+        corvel("terms " + tests_ + "/scenes/rulernames/game --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(data / "Corvel" / "TermList.txt"),
+              "Nordland\nBerg\nDahl\nAnna\nErik\nSuedmark\nLena\nOstheim\nHolm\nman\nwoman\n\n");
+}
+
+TEST_F(TermsCommand, ValueDependentLogLinesAreTermsInOrder) {
+    const fs::path data = dir_ / "data";
+    const Result r =
+        corvel("terms " + tests_ + "/scenes/presenters/game --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(data / "Corvel" / "TermList.txt"),
+              "The treasury overflows\nThe streets are quiet\n\n");
+}
+
 TEST_F(TermsCommand, ASceneWithoutATranslationManagerFailsWithoutWriting) {
     const fs::path data = dir_ / "data";
     const Result r = corvel("terms " + tests_ + "/scenes/values/game --data-dir " + data.string());

@@ -1,4 +1,6 @@
 #include "corvel/content/TypeBuilder.hpp"
+#include "corvel/text/CountryNameGenerator.hpp"
+#include "corvel/text/GenderGenerator.hpp"
 #include "corvel/text/InfoDisplay.hpp"
 #include "corvel/text/TextReplacementDisplay.hpp"
 #include "corvel/text/TranslatableContent.hpp"
@@ -7,6 +9,9 @@
 namespace corvel {
 
 void registerTextTypes(Registry& registry) {
+    addType<CountryNameGenerator>(registry, "CountryNameGenerator");
+    addType<CountryNameDisplay>(registry, "CountryNameDisplay");
+    addType<GenderGenerator>(registry, "GenderGenerator");
     addType<InfoDisplay>(registry, "InfoDisplay");
     addType<TextReplacementDisplay>(registry, "TextReplacementDisplay");
     addType<TranslatableContent>(registry, "TranslatableContent");

@@ -25,6 +25,7 @@ const Registry& builtinRegistry() {
         registerFlowTypes(r);
         registerStoryTypes(r);
         registerTextTypes(r);
+        registerProgressTypes(r);
         return r;
     }();
     return registry;

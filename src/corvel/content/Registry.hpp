@@ -33,5 +33,6 @@ void registerCardsTypes(Registry& registry);
 void registerFlowTypes(Registry& registry);
 void registerStoryTypes(Registry& registry);
 void registerTextTypes(Registry& registry);
+void registerProgressTypes(Registry& registry);
 
 }  // namespace corvel

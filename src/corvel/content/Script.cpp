@@ -6,10 +6,13 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "corvel/content/JsonFile.hpp"
 #include "corvel/platform/Hook.hpp"
+#include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/KeyCode.hpp"
+#include "corvel/platform/SceneObject.hpp"
 #include "corvel/platform/TextEncoding.hpp"
 
 namespace corvel {
@@ -149,6 +152,18 @@ bool call(GameSession& session, const Json& request) {
     return invokeCall(c) && !failed;
 }
 
+// The component name with which a print reads the object itself.
+constexpr std::string_view kObjectItself = "SceneObject";
+
+Json objectRecord(const SceneObject& object, const WriteContext& wc) {
+    return Json{{"activeSelf", object.activeSelf()},
+                {"activeInHierarchy", object.activeInHierarchy()},
+                {"name", object.name},
+                {"tag", object.tag},
+                {"childCount", object.children().size()},
+                {"transform", writeJson(object.transform, wc)}};
+}
+
 // False when there is nothing to print.
 bool print(GameSession& session, const Json& request) {
     World& world = session.world();
@@ -160,15 +175,18 @@ bool print(GameSession& session, const Json& request) {
     const std::string shown =
         shownText(target) + "." + shownText(component) + "." + shownText(field);
     SceneObject* object = world.find(target);
-    Component* c = object ? object->findComponent(component) : nullptr;
-    if (!c) {
+    WriteContext wc;
+    wc.enumsAsNames = true;
+    Json value;
+    if (object && component == kObjectItself) {
+        value = objectRecord(*object, wc);
+    } else if (Component* c = object ? object->findComponent(component) : nullptr) {
+        value = c->type()->write(*c, wc);
+    } else {
         world.log().error("print: " + shown + ": no " + shownText(component) + " on '" +
                           shownText(target) + "'");
         return false;
     }
-    WriteContext wc;
-    wc.enumsAsNames = true;
-    Json value = c->type()->write(*c, wc);
     std::string_view rest = field;
     while (!rest.empty()) {
         const auto dot = rest.find('.');

@@ -7,7 +7,10 @@
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/progress/HighScoreNameLinker.hpp"
 #include "corvel/story/GameLogger.hpp"
+#include "corvel/text/CountryNameGenerator.hpp"
+#include "corvel/text/GenderGenerator.hpp"
 #include "corvel/values/valueManager.hpp"
 
 namespace corvel {
@@ -81,6 +84,9 @@ void GameStateManager::StartGame() {
     swipeCounter = 0;
     if (gamestate != idle) return;
     OnNewGame.Invoke();
+    // The new run's ruler, drawn by the new-game hook.
+    if (CountryNameGenerator* names = CountryNameGenerator::instance) names->actualizeTexts(true);
+    if (GenderGenerator* genders = GenderGenerator::instance) genders->actualizeUI();
     // Each game tells its own story; a scene without a logger has nothing to clear.
     if (GameLogger* logger = GameLogger::instance) logger->clearGameLog();
     gamestate = gameActive;
@@ -106,6 +112,9 @@ void GameStateManager::executeGameover() {
             "Corvel warning (GameStateManager): the scene has no value manager; the records "
             "of the values are not saved.");
     }
+    // After the records of the values, before the deck is reset.
+    if (HighScoreNameLinkerGroup* tables = HighScoreNameLinkerGroup::instance)
+        tables->generateLinks();
     if (CardStack* deck = CardStack::instance) {
         deck->resetCardStack();
         deck->clearFollowUpStack();

@@ -7,6 +7,7 @@
 
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/Math.hpp"
+#include "corvel/progress/CorvelLevelUp.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/valueManager.hpp"
 
@@ -68,7 +69,7 @@ void scoreCalculator::calculateScore() {
 
 void scoreCalculator::addLevelUpXp(float xp) {
     // Experience goes to the level-up component; a scene without one gains nothing.
-    (void)xp;
+    if (CorvelLevelUp* levelUp = CorvelLevelUp::instance) levelUp->AddXp(xp);
 }
 
 }  // namespace corvel
