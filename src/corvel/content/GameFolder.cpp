@@ -126,10 +126,19 @@ GameFolder GameFolder::load(const fs::path& dir) {
     if (!folder.hasScene(folder.info_.firstScene))
         throw ContentError("game.json: firstScene: no scene 'scenes/" + folder.info_.firstScene +
                            ".json'");
+    std::map<std::string, TemplateFile, std::less<>> templates;
     for (const auto& file : filesIn(dir / "templates", {".json"})) {
         const std::string shown = "templates/" + file.filename().string();
-        folder.templates_[file.stem().string()] = {shown, readJsonFile(file, shown)};
+        templates[file.stem().string()] = {shown, readJsonFile(file, shown)};
     }
+    std::vector<std::string> baseErrors;
+    for (const auto& [name, file] : templates)
+        folder.templates_[name] = mergeTemplate(name, templates, baseErrors);
+    // A base shared by several templates reports its fault once.
+    for (std::string& line : baseErrors)
+        if (std::find(folder.templateErrors_.begin(), folder.templateErrors_.end(), line) ==
+            folder.templateErrors_.end())
+            folder.templateErrors_.push_back(std::move(line));
     std::error_code ec;
     if (fs::is_directory(dir / "assets", ec)) {
         std::vector<fs::path> classes;
@@ -174,10 +183,15 @@ int GameFolder::install(World& world, const Registry& registry) const {
         created.emplace_back(&resources.addAsset(std::unique_ptr<Asset>(asset), *type), &file);
     }
     // Templates next: assets may name them, and they may name assets.
+    for (const std::string& line : templateErrors_) world.log().error(line);
+    errors += static_cast<int>(templateErrors_.size());
     std::vector<std::pair<std::unique_ptr<SceneBuilder>, SceneObject*>> builders;
-    for (const auto& [name, doc] : templates_) {
-        auto builder = std::make_unique<SceneBuilder>(world, registry, doc.shownName);
-        auto root = builder->buildObject(doc.json);
+    for (const auto& [name, merged] : templates_) {
+        auto builder = std::make_unique<SceneBuilder>(world, registry, std::string());
+        builder->context().locate = [&merged](const std::string& path) {
+            return merged.locate(path);
+        };
+        auto root = builder->buildObject(merged.json);
         if (!root) {
             errors += builder->errorCount();
             continue;

@@ -8,6 +8,7 @@
 
 #include "corvel/content/JsonFile.hpp"
 #include "corvel/content/Registry.hpp"
+#include "corvel/content/TemplateBase.hpp"
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/World.hpp"
@@ -56,9 +57,9 @@ private:
 
     std::filesystem::path dir_;
     GameInfo info_;
-    std::vector<std::string> infoErrors_;
     std::map<std::string, Document, std::less<>> scenes_;
-    std::map<std::string, Document, std::less<>> templates_;
+    std::map<std::string, MergedTemplate, std::less<>> templates_;
+    std::vector<std::string> templateErrors_;  // each line once, however many files share it
     std::vector<AssetFile> assets_;
     std::vector<std::pair<std::string, std::filesystem::path>> sprites_;
     std::vector<std::pair<std::string, std::filesystem::path>> clips_;
