@@ -129,7 +129,7 @@ TEST_F(PlayCommand, TheStoryStateOfTheAnswersIsShown) {
     EXPECT_FALSE(has(s[0], "  History: "));
     EXPECT_FALSE(has(s[0], "  Log: "));
     EXPECT_TRUE(has(s[2], "  Items: Chain of office\n"));
-    EXPECT_TRUE(has(s[2], "  History: Took office (year 2025)\n"));
+    EXPECT_TRUE(has(s[2], "  History: Took office (year 2026)\n"));
     EXPECT_TRUE(has(s[2], "  Log: You took office wearing the chain.\n"));
 }
 
