@@ -215,6 +215,48 @@ TEST_F(ValidateCommand, ASceneThatReloadsAsItStartsIsReportedOnce) {
     EXPECT_EQ(lines.back().rfind("validate: 1 content error, ", 0), 0u) << r.out;
 }
 
+TEST_F(ValidateCommand, FourAnswerCardsNeedTheUpAndDownHooksOfTheSwipeInput) {
+    write("templates/Two.json", R"({ "components": [ { "type": "EventScript" } ] })");
+    write("templates/Four.json",
+          R"({ "components": [ { "type": "EventScript", "swipeType": "FourDirection" } ] })");
+    const auto scene = [](const std::string& hooks) {
+        return R"({ "objects": [
+        { "name": "Translation", "components": [ { "type": "TranslationManager" } ] },
+        { "name": "Input", "components": [ { "type": "Swipe", "usualSwipes": {)" +
+               hooks + R"(} } ] },
+        { "name": "Deck", "components": [ { "type": "CardStack", "swipe": "Input",
+            "allCards": [ { "groupName": "Main", "groupCards": [ "Two", "Four" ] } ],
+            "fallBackCard": "Four" } ] } ] })";
+    };
+    const std::string up =
+        R"("swipeUp": [ { "target": "Deck", "component": "CardStack", "method": "upSwipe" } ])";
+    const std::string down = R"("swipeDown": [ { "target": "Deck", "component": "CardStack",
+        "method": "downSwipe" } ])";
+    const struct {
+        std::string hooks;
+        std::string missing;  // empty: no finding
+    } cases[] = {{"", "swipeUp and swipeDown"}, {up, "swipeDown"}, {up + "," + down, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hooks);
+        write("scenes/Main.json", scene(c.hooks));
+        const Result r = validate(game().string());
+        const auto lines = linesOf(r.out);
+        if (c.missing.empty()) {
+            EXPECT_EQ(r.status, 0) << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        // Once, though the card is in the deck and its fallback.
+        EXPECT_EQ(countOf(lines,
+                          "warning: Corvel warning (CardStack): the card 'Four' has four "
+                          "answers, but the swipe input 'Input' has no " +
+                              c.missing + " hook, so they can never be given."),
+                  1)
+            << r.out;
+        EXPECT_EQ(lines.back(), "validate: 0 content errors, 1 authoring problem in 1 scene");
+    }
+}
+
 TEST_F(ValidateCommand, TheDemoGameIsCleanWithNotesOnTheValueTypesItDoesNotUse) {
     const Result r = validate(std::string(CORVEL_TEST_DIR) + "/../games/demo");
     EXPECT_EQ(r.status, 0) << r.out;

@@ -5,6 +5,9 @@
 #include <memory>
 #include <string_view>
 
+#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/EventScript.hpp"
+#include "corvel/cards/Swipe.hpp"
 #include "corvel/flow/SecureKeystash.hpp"
 
 namespace corvel {
@@ -115,6 +118,35 @@ Findings checkScene(const GameFolder& game, const Registry& registry, const std:
     for (int i = 0; i < frames; ++i) run.world().frame(kFrameTime);
     check(run.world());
     return run.finish();
+}
+
+void checkFourDirectionAnswers(World& world) {
+    std::vector<CardStack*> decks;
+    for (const auto& root : world.roots()) root->GetComponentsInChildren(decks, true);
+    for (const CardStack* deck : decks) {
+        const Swipe* input = deck->swipe.get();
+        if (!input) continue;
+        std::string missing;
+        if (input->usualSwipes.swipeUp.calls.empty()) missing = "swipeUp";
+        if (input->usualSwipes.swipeDown.calls.empty())
+            missing += missing.empty() ? "swipeDown" : " and swipeDown";
+        if (missing.empty()) continue;
+        std::vector<TemplateRef> cards;
+        for (const CardStack::cardCategory& group : deck->allCards)
+            cards.insert(cards.end(), group.groupCards.begin(), group.groupCards.end());
+        cards.push_back(deck->fallBackCard);
+        std::vector<std::string> reported;
+        for (const TemplateRef& card : cards) {
+            const EventScript* script = card ? card.root->GetComponent<EventScript>() : nullptr;
+            if (!script || script->swipeType != EventScript::E_SwipeType::FourDirection) continue;
+            const std::string& name = card.root->name;
+            if (std::find(reported.begin(), reported.end(), name) != reported.end()) continue;
+            reported.push_back(name);
+            logWarning("Corvel warning (CardStack): the card '" + name +
+                       "' has four answers, but the swipe input '" + input->gameObject().path() +
+                       "' has no " + missing + " hook, so they can never be given.");
+        }
+    }
 }
 
 }  // namespace corvel

@@ -41,4 +41,8 @@ Findings checkResources(const GameFolder& game, const Registry& registry, const 
 Findings checkScene(const GameFolder& game, const Registry& registry, const std::string& scene,
                     int frames, const std::function<void(World&)>& check, const LineSink& out);
 
+// A warning for each four-answer card of a deck whose swipe input has no up or down answer
+// hook: the player could never give those answers.
+void checkFourDirectionAnswers(World& world);
+
 }  // namespace corvel
