@@ -15,6 +15,7 @@ void addPlayCommand(CLI::App& app, int& status);
 void addStoreCommand(CLI::App& app, int& status);
 void addTermsCommand(CLI::App& app, int& status);
 void addValidateCommand(CLI::App& app, int& status);
+void addNewCommand(CLI::App& app, int& status);
 
 // "error: ..." on standard error.
 void printFailure(const std::string& message);

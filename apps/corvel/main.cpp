@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     corvel::addStoreCommand(app, status);
     corvel::addTermsCommand(app, status);
     corvel::addValidateCommand(app, status);
+    corvel::addNewCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
