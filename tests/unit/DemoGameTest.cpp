@@ -74,14 +74,17 @@ protected:
 
     // The key once to choose, again to answer, then frames until the next card is on show.
     void answer(const char* key) {
-        const SceneObject* before = deck().spawnedCard.get();
+        // A reference, not an address: the next reign's first card may reuse the address of
+        // the card that ended the last one.
+        const Ref<SceneObject> before = deck().spawnedCard;
         session->world().input().pressKey(key);
         session->frames(15);
         session->world().input().pressKey(key);
         for (int i = 0; i < kFramesForAnswer; ++i) {
             session->frames(1);
             const CardStack* now = CardStack::instance;
-            if (now && now->spawnedCard && now->spawnedCard.get() != before && !now->isFlyingOut())
+            if (now && now->spawnedCard && now->spawnedCard.get() != before.get() &&
+                !now->isFlyingOut())
                 return;
         }
         FAIL() << "no next card after " << key;
