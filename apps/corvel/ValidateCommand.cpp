@@ -45,6 +45,8 @@ const std::function<void(World&)> kAuthoringChecks[] = {
     [](World& w) { eachComponent<CardStack>(w, [](CardStack& s) { s.testForDuplicateCards(); }); },
     // Four-answer cards that the deck's swipe input can not answer up or down.
     checkFourDirectionAnswers,
+    // Conditions that name a value type the scene has no value of.
+    checkConditionValues,
 };
 
 std::string counted(int n, const std::string& noun) {

@@ -257,6 +257,42 @@ TEST_F(ValidateCommand, FourAnswerCardsNeedTheUpAndDownHooksOfTheSwipeInput) {
     }
 }
 
+TEST_F(ValidateCommand, AConditionOnAValueTheSceneLacksIsAnAuthoringProblem) {
+    // Every condition is decided by its "value": an item condition without one never holds.
+    write("assets/InventoryItem/Key.json", "{}");
+    write("assets/QuestDefinition/Door.json", R"({ "fullfilmentConditions": { "conditions": [
+        { "type": "items", "value": "money", "item": "Key" } ] } })");
+    write("templates/Locked.json", R"({ "components": [ { "type": "EventScript",
+        "conditions": [ { "type": "items", "item": "Key" }, { "value": "army" },
+                        { "type": "items", "item": "Key", "itemCmpValue": 2 } ],
+        "Results": { "resultLeft": { "resultType": "conditional",
+            "conditions": [ { "value": "money" } ] } } } ] })");
+    write("scenes/Main.json", R"({ "objects": [
+        { "name": "Translation", "components": [ { "type": "TranslationManager" } ] },
+        { "name": "Values", "components": [ { "type": "valueManager" } ], "children": [
+          { "name": "Money", "components": [ { "type": "ValueScript", "valueType": "money" } ] } ] },
+        { "name": "Items", "components": [ { "type": "Inventory" } ] },
+        { "name": "Deck", "components": [ { "type": "CardStack", "allCards": [
+          { "groupName": "Main", "subStackCondition": [ { "value": "luck" } ],
+            "groupCards": [ "Locked" ] } ], "fallBackCard": "Locked" } ] } ] })");
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> found;
+    for (const std::string& line : linesOf(r.out))
+        if (line.find("Corvel warning (condition)") != std::string::npos) found.push_back(line);
+    const auto problem = [](const std::string& owner, const std::string& value) {
+        return "warning: Corvel warning (condition): a condition of " + owner +
+               " is decided by the value '" + value +
+               "', which the scene does not have, so it never holds; give it a \"value\" of "
+               "the scene.";
+    };
+    // Once per owner and value, the card counted once though the deck names it twice.
+    EXPECT_EQ(found, (std::vector<std::string>{problem("the group 'Main'", "luck"),
+                                               problem("the card 'Locked'", "name"),
+                                               problem("the card 'Locked'", "army")}))
+        << r.out;
+}
+
 TEST_F(ValidateCommand, TheDemoGameIsCleanWithNotesOnTheValueTypesItDoesNotUse) {
     const Result r = validate(std::string(CORVEL_TEST_DIR) + "/../games/demo");
     EXPECT_EQ(r.status, 0) << r.out;
