@@ -1,5 +1,6 @@
 #include "corvel/platform/Log.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace corvel {
@@ -17,6 +18,11 @@ std::string_view logLevelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
+    if (level == LogLevel::Warning && givenWarnings_) {
+        std::vector<std::string>& given = *givenWarnings_;
+        if (std::find(given.begin(), given.end(), text) != given.end()) return;
+        given.emplace_back(text);
+    }
     LogLine line{level, std::string(text)};
     if (capturing_) captured_.push_back(line);
     for (auto& sink : sinks_) sink(line);
