@@ -31,7 +31,7 @@ struct MergedTemplate {
 // Components match by type (the n-th of a type matches the n-th of that type), children by
 // name; records merge member by member, arrays and plain values are replaced. A missing
 // base or a cycle of bases is an error line ("file: base: message") added to errors; the
-// template is then used without that base.
+// template is then used without that base. `name` is one of `templates`.
 MergedTemplate mergeTemplate(const std::string& name,
                              const std::map<std::string, TemplateFile, std::less<>>& templates,
                              std::vector<std::string>& errors);
