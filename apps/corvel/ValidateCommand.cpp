@@ -43,6 +43,10 @@ const std::function<void(World&)> kAuthoringChecks[] = {
     },
     // Missing and duplicate card templates of the deck.
     [](World& w) { eachComponent<CardStack>(w, [](CardStack& s) { s.testForDuplicateCards(); }); },
+    // Four-answer cards that the deck's swipe input can not answer up or down.
+    checkFourDirectionAnswers,
+    // Conditions that name a value type the scene has no value of.
+    checkConditionValues,
 };
 
 std::string counted(int n, const std::string& noun) {

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     corvel::addStoreCommand(app, status);
     corvel::addTermsCommand(app, status);
     corvel::addValidateCommand(app, status);
+    corvel::addNewCommand(app, status);
     if (corvel::namesNoCommand(app, argc, argv)) return corvel::kExitUsage;
     // The one place a command ends: whatever escapes it becomes an error line and a status.
     try {

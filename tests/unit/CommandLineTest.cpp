@@ -124,7 +124,7 @@ TEST_F(CommandLine, VersionAndUnknownCommands) {
     const Result version = corvel("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("corvel ", 0), 0u) << version.out;
-    const std::string commands = "the commands are: run, play, store, terms, validate\n";
+    const std::string commands = "the commands are: run, play, store, terms, validate, new\n";
     const Result bogus = corvel("bogus");
     EXPECT_EQ(bogus.status, 2);
     EXPECT_EQ(bogus.err, "error: unknown command 'bogus'; " + commands);

@@ -29,6 +29,22 @@ inline std::string slurp(const fs::path& file) {
     return s.str();
 }
 
+// A copy of the demo under `into` whose values write information lines as they change, for
+// tests of where a game's log goes; the shipped demo keeps them off.
+inline fs::path chattyDemo(const fs::path& into) {
+    const fs::path demo = fs::path(CORVEL_TEST_DIR) / ".." / "games" / "demo";
+    const fs::path copy = into / "demo";
+    fs::copy(demo, copy, fs::copy_options::recursive);
+    const fs::path scene = copy / "scenes" / "Main.json";
+    std::string text = slurp(scene);
+    const std::string value = "\"type\": \"ValueScript\",";
+    for (std::size_t at = text.find(value); at != std::string::npos;
+         at = text.find(value, at + value.size()))
+        text.insert(at + value.size(), " \"debugValueChanges\": true,");
+    std::ofstream(scene, std::ios::binary | std::ios::trunc) << text;
+    return copy;
+}
+
 class CorvelProcessTest : public testing::Test {
 protected:
     void SetUp() override {

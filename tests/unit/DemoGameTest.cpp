@@ -1,8 +1,10 @@
 // The demo game played through its swipe detector's arrow keys: a relaunch in the middle of a
-// reign and a game over, checked through the deck's stored entries.
+// reign and a game over, checked through the deck's stored entries; a reign that runs to its
+// term limit.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -13,6 +15,8 @@
 #include "corvel/flow/GameStateManager.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/Object.hpp"
+#include "corvel/story/Timeline.hpp"
+#include "corvel/values/ValueScript.hpp"
 
 namespace corvel {
 namespace {
@@ -70,7 +74,8 @@ protected:
 
     // The key once to choose, again to answer, then frames until the next card is on show.
     void answer(const char* key) {
-        // A reference, not an address: the next card may be placed where the old one was.
+        // A reference, not an address: the next reign's first card may reuse the address of
+        // the card that ended the last one.
         const Ref<SceneObject> before = deck().spawnedCard;
         session->world().input().pressKey(key);
         session->frames(15);
@@ -85,13 +90,18 @@ protected:
         FAIL() << "no next card after " << key;
     }
 
+    ValueScript& value(const char* name) const {
+        const SceneObject* object = session->world().find(std::string("Values/") + name);
+        return *object->GetComponent<ValueScript>();
+    }
+
     GameFolder game;
     std::unique_ptr<GameSession> session;
 };
 
 TEST_F(DemoGame, ARelaunchMidReignResumesTheCardQueueAndCountsWithoutADraw) {
     // Answer until a follow-up waits in the queue.
-    for (int i = 0; i < 60 && !queued(state().followUps); ++i)
+    for (int i = 0; i < 200 && !queued(state().followUps); ++i)
         answer(i % 3 ? "LeftArrow" : "RightArrow");
     const DeckState before = state();
     ASSERT_TRUE(queued(before.followUps)) << before.followUps;
@@ -127,6 +137,46 @@ TEST_F(DemoGame, AGameOverStartsTheNextReignWithAFreshDeck) {
     EXPECT_TRUE(deck().lastCardIndex.validIndex);
     EXPECT_FALSE(queued(fresh.followUps)) << fresh.followUps;
     EXPECT_EQ(GameStateManager::instance->swipeCounter, 0);
+}
+
+TEST_F(DemoGame, AReignRunsItsYearsToTheTermLimitWithTheElectionInTheFifthYear) {
+    // The city stays content, so only the years can end the reign.
+    const auto keepCityContent = [&] {
+        for (const char* name : {"Money", "People", "Party", "Police"}) value(name).setValue(50);
+    };
+    keepCityContent();
+    EXPECT_EQ(value("Year").value, 1);
+    int gameOvers = 0;
+    GameStateManager::instance->OnGameOver.AddListener([&] { ++gameOvers; });
+    std::vector<std::string> cards;
+    std::vector<float> years;
+    while (gameOvers == 0 && cards.size() < 100) {
+        cards.push_back(state().cardOnShow);
+        years.push_back(value("Year").value);
+        // The history's calendar year is the year on the bar: year 1 is the start year.
+        if (const Timeline* timeline = Timeline::instance; timeline && cards.size() > 1) {
+            EXPECT_EQ(timeline->history.events.front().year + timeline->startYear - 1, 2026);
+        }
+        answer(cards.size() % 2 ? "LeftArrow" : "RightArrow");
+        keepCityContent();
+    }
+    ASSERT_EQ(gameOvers, 1);
+    // Five answers a year from year 1; the answer that would start year 9 ends the reign.
+    EXPECT_EQ(cards.size(), 38u);
+    EXPECT_NEAR(years.back(), 8.4, 1e-4);
+    EXPECT_EQ(cards.front(), "Inauguration");
+    const auto election = std::find(cards.begin(), cards.end(), "ElectionDay");
+    ASSERT_NE(election, cards.end());
+    EXPECT_EQ(std::count(cards.begin(), cards.end(), "ElectionDay"), 1);
+    EXPECT_NEAR(years[static_cast<std::size_t>(election - cards.begin())], 5, 0.5);
+    // A block count of 6 counts down from the card's own draw: five other cards come between.
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        for (std::size_t j = i + 1; j < cards.size() && j < i + 6; ++j) {
+            if (cards[i] != "QuietDay") {
+                EXPECT_NE(cards[i], cards[j]) << i << " " << j;
+            }
+        }
+    }
 }
 
 }  // namespace

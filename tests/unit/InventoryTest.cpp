@@ -207,14 +207,14 @@ TEST(Inventory, GainsQueueTheRequestedAmountBehindTheBatchOnShow) {
     EXPECT_EQ(capped.amount, 1);
     EXPECT_EQ(capped.itemKey, "");
     EXPECT_EQ(inv.itemUpdateView.newItems[1].amount, 3);
-    // Without a panel parent every gain is reported in turn, the waiting batch after the first.
+    // Without a panel parent each item is reported once, the waiting batch after the first:
+    // the sword's second gain has nothing new to say.
     const std::string notShown = "The 'New Item Panel' for the inventory item '";
     EXPECT_EQ(game.takeLines(LogLevel::Warning),
               (Lines{notShown + "Sword name' could not be created."}));
     for (int i = 0; i < 3; ++i) game.world.frame(0.02f);
     EXPECT_EQ(game.takeLines(LogLevel::Warning),
-              (Lines{notShown + "Sword name' could not be created.",
-                     notShown + "Potion name' could not be created."}));
+              (Lines{notShown + "Potion name' could not be created."}));
     EXPECT_TRUE(inv.itemUpdateView.newItems.empty());
     game.world.frame(0.02f);
     EXPECT_FALSE(inv.itemUpdateView.lockedForShowing);

@@ -198,17 +198,17 @@ TEST_F(PlayCommand, UpAndDownOnATwoAnswerCardDoNothing) {
 }
 
 TEST_F(PlayCommand, TheLogStaysOutOfTheFrame) {
-    // The demo's values write information lines as they change.
-    const std::string keys = kLeft + kLeft + "q";
-    const Result quiet = play(keys);
+    // This demo's values write information lines as they change.
+    const std::string demo = corvel::process::chattyDemo(dir_).string();
+    const std::string input = (dir_ / "keys").string();
+    std::ofstream(input, std::ios::binary) << kLeft + kLeft + "q";
+    const Result quiet = corvel("play " + demo + " --seed 3 --store :memory: <" + input);
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_FALSE(has(quiet.out, "info: "));
     EXPECT_EQ(quiet.err, "");
 
-    const std::string input = (dir_ / "keys").string();
-    std::ofstream(input, std::ios::binary) << keys;
     const Result verbose =
-        corvel("play " + kDemo + " --seed 3 --store :memory: --verbose <" + input);
+        corvel("play " + demo + " --seed 3 --store :memory: --verbose <" + input);
     ASSERT_EQ(verbose.status, 0) << verbose.err;
     EXPECT_EQ(verbose.out, quiet.out);
     EXPECT_TRUE(has(verbose.err, "info: Value '"));
@@ -245,7 +245,7 @@ TEST_F(PlayCommand, TheStoryStateOfTheAnswersIsShown) {
     EXPECT_FALSE(has(s[0], "  History: "));
     EXPECT_FALSE(has(s[0], "  Log: "));
     EXPECT_TRUE(has(s[2], "  Items: Chain of office\n"));
-    EXPECT_TRUE(has(s[2], "  History: Took office (year 2025)\n"));
+    EXPECT_TRUE(has(s[2], "  History: Took office (year 2026)\n"));
     EXPECT_TRUE(has(s[2], "  Log: You took office wearing the chain.\n"));
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "CorvelProcess.hpp"
+
 namespace {
 
 const std::string kDemo = std::string(CORVEL_TEST_DIR) + "/../games/demo";
@@ -21,12 +23,12 @@ const std::string kDemo = std::string(CORVEL_TEST_DIR) + "/../games/demo";
 // `corvel play` of the demo on a terminal of its own.
 class PlayOnATerminal : public testing::Test {
 protected:
-    // `corvel play` of the demo with these options after the game folder.
-    void launch(std::vector<std::string> options) {
+    // `corvel play` of the game (the demo by default) with these options after its folder.
+    void launch(std::vector<std::string> options, const std::string& game = kDemo) {
         winsize size{};
         size.ws_row = 24;
         size.ws_col = 80;
-        std::vector<std::string> args = {CORVEL_BINARY, "play", kDemo, "--seed", "3"};
+        std::vector<std::string> args = {CORVEL_BINARY, "play", game, "--seed", "3"};
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
@@ -110,7 +112,8 @@ TEST_F(PlayOnATerminal, TheLogGoesToAFileBesideTheStore) {
         std::filesystem::temp_directory_path() / ("corvel-pty-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    launch({"--store", (dir / "prefs.sqlite").string(), "--verbose"});
+    launch({"--store", (dir / "prefs.sqlite").string(), "--verbose"},
+           corvel::process::chattyDemo(dir).string());
     ASSERT_TRUE(drawn("Left or right chooses an answer")) << output_;
     type("\x1b[D\x1b[D");
     ASSERT_TRUE(drawn("answers 1")) << output_;

@@ -1,7 +1,8 @@
 // Scene-level behaviour, tested the way authors use it: each folder under tests/scenes holds
 // a game folder `game/`, a `script.json`, the exact output `expected.txt`, and optionally
 // `expected-store.json`: {"scrambled": {key: text or null}, "plain": {key: value or null}},
-// where null means the entry must be absent.
+// where null means the entry must be absent. The authoring guide's examples under
+// docs/examples are folders of the same kind, so the guide shows what the code does.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kScenes = fs::path(CORVEL_TEST_DIR) / "scenes";
+const fs::path kGuideExamples = fs::path(CORVEL_TEST_DIR) / ".." / "docs" / "examples";
+constexpr std::string_view kGuidePrefix = "guide_";
+
+// A test's name is its folder's name; the guide's examples carry a prefix.
+fs::path folderOf(const std::string& name) {
+    if (name.starts_with(kGuidePrefix)) return kGuideExamples / name.substr(kGuidePrefix.size());
+    return kScenes / name;
+}
 
 std::string readText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -52,7 +61,7 @@ protected:
 };
 
 TEST_P(SceneScript, ProducesTheExpectedOutputAndEntries) {
-    const fs::path dir = kScenes / GetParam();
+    const fs::path dir = folderOf(GetParam());
     const GameFolder game = GameFolder::load(dir / "game");
     const Script script = readScript(dir / "script.json");
 
@@ -102,6 +111,9 @@ std::vector<std::string> sceneFolders() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(kScenes))
         if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(kGuideExamples))
+        if (entry.is_directory())
+            names.push_back(std::string(kGuidePrefix) + entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

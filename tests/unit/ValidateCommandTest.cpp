@@ -203,6 +203,84 @@ TEST_F(ValidateCommand, ASceneThatReloadsAsItStartsIsReportedOnce) {
     EXPECT_EQ(lines.back().rfind("validate: 1 content error, ", 0), 0u) << r.out;
 }
 
+TEST_F(ValidateCommand, FourAnswerCardsNeedTheUpAndDownHooksOfTheSwipeInput) {
+    write("templates/Two.json", R"({ "components": [ { "type": "EventScript" } ] })");
+    write("templates/Four.json",
+          R"({ "components": [ { "type": "EventScript", "swipeType": "FourDirection" } ] })");
+    const auto scene = [](const std::string& hooks) {
+        return R"({ "objects": [
+        { "name": "Translation", "components": [ { "type": "TranslationManager" } ] },
+        { "name": "Input", "components": [ { "type": "Swipe", "usualSwipes": {)" +
+               hooks + R"(} } ] },
+        { "name": "Deck", "components": [ { "type": "CardStack", "swipe": "Input",
+            "allCards": [ { "groupName": "Main", "groupCards": [ "Two", "Four" ] } ],
+            "fallBackCard": "Four" } ] } ] })";
+    };
+    const std::string up =
+        R"("swipeUp": [ { "target": "Deck", "component": "CardStack", "method": "upSwipe" } ])";
+    const std::string down = R"("swipeDown": [ { "target": "Deck", "component": "CardStack",
+        "method": "downSwipe" } ])";
+    const struct {
+        std::string hooks;
+        std::string missing;  // empty: no finding
+    } cases[] = {{"", "swipeUp and swipeDown"}, {up, "swipeDown"}, {up + "," + down, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hooks);
+        write("scenes/Main.json", scene(c.hooks));
+        const Result r = validate(game().string());
+        const auto lines = linesOf(r.out);
+        if (c.missing.empty()) {
+            EXPECT_EQ(r.status, 0) << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        // Once, though the card is in the deck and its fallback.
+        EXPECT_EQ(countOf(lines,
+                          "warning: Corvel warning (CardStack): the card 'Four' has four "
+                          "answers, but the swipe input 'Input' has no " +
+                              c.missing + " hook, so they can never be given."),
+                  1)
+            << r.out;
+        EXPECT_EQ(lines.back(), "validate: 0 content errors, 1 authoring problem in 1 scene");
+    }
+}
+
+TEST_F(ValidateCommand, AConditionOnAValueTheSceneLacksIsAnAuthoringProblem) {
+    // Every condition is decided by its "value": an item condition without one never holds.
+    write("assets/InventoryItem/Key.json", "{}");
+    write("assets/QuestDefinition/Door.json", R"({ "fullfilmentConditions": { "conditions": [
+        { "type": "items", "value": "money", "item": "Key" } ] } })");
+    write("templates/Locked.json", R"({ "components": [ { "type": "EventScript",
+        "conditions": [ { "type": "items", "item": "Key" }, { "value": "army" },
+                        { "type": "items", "item": "Key", "itemCmpValue": 2 } ],
+        "Results": { "resultLeft": { "resultType": "conditional",
+            "conditions": [ { "value": "money" } ] } } } ] })");
+    write("scenes/Main.json", R"({ "objects": [
+        { "name": "Translation", "components": [ { "type": "TranslationManager" } ] },
+        { "name": "Values", "components": [ { "type": "valueManager" } ], "children": [
+          { "name": "Money", "components": [ { "type": "ValueScript", "valueType": "money" } ] } ] },
+        { "name": "Items", "components": [ { "type": "Inventory" } ] },
+        { "name": "Deck", "components": [ { "type": "CardStack", "allCards": [
+          { "groupName": "Main", "subStackCondition": [ { "value": "luck" } ],
+            "groupCards": [ "Locked" ] } ], "fallBackCard": "Locked" } ] } ] })");
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> found;
+    for (const std::string& line : linesOf(r.out))
+        if (line.find("Corvel warning (condition)") != std::string::npos) found.push_back(line);
+    const auto problem = [](const std::string& owner, const std::string& value) {
+        return "warning: Corvel warning (condition): a condition of " + owner +
+               " is decided by the value '" + value +
+               "', which the scene does not have, so it never holds; give it a \"value\" of "
+               "the scene.";
+    };
+    // Once per owner and value, the card counted once though the deck names it twice.
+    EXPECT_EQ(found, (std::vector<std::string>{problem("the group 'Main'", "luck"),
+                                               problem("the card 'Locked'", "name"),
+                                               problem("the card 'Locked'", "army")}))
+        << r.out;
+}
+
 TEST_F(ValidateCommand, TheDemoGameIsCleanWithoutNotesOnTypesItNeverNames) {
     const Result r = validate(std::string(CORVEL_TEST_DIR) + "/../games/demo");
     EXPECT_EQ(r.status, 0) << r.out;

@@ -237,8 +237,9 @@ void CardStack::additionalChoicesPreview(int choiceNr) {
 
 void CardStack::resetSwipePreview() {
     // The detector resets right after an answer, while the card already flies out: the
-    // previews of that answer must not outlive it.
-    if (!cardMoveEnabled) return;
+    // previews of that answer must not outlive it. A table left empty by the answer that
+    // ended the game has no preview to clear.
+    if (!cardMoveEnabled || !spawnedCard) return;
     if (EventScript* script = shownScript())
         script->onSwipePreviewReset();
     else

@@ -203,10 +203,22 @@ GameFolder GameFolder::load(const fs::path& dir) {
     if (!folder.hasScene(folder.info_.firstScene))
         throw ContentError("game.json: firstScene: no scene 'scenes/" +
                            shownText(folder.info_.firstScene) + ".json'");
+    std::map<std::string, TemplateFile, std::less<>> templates;
     for (const auto& file : filesIn(dir / "templates", {".json"})) {
         const std::string shown = "templates/" + shownText(file.filename().string());
-        folder.templates_[file.stem().string()] = {shown, readJsonFile(file, shown)};
+        JsonDocument document = readJsonFile(file, shown);
+        for (std::string& line : document.warnings)
+            folder.templateWarnings_.push_back(std::move(line));
+        templates[file.stem().string()] = {shown, std::move(document.json)};
     }
+    std::vector<std::string> baseErrors;
+    for (const auto& [name, file] : templates)
+        folder.templates_[name] = mergeTemplate(name, templates, baseErrors);
+    // A base shared by several templates reports its fault once.
+    for (std::string& line : baseErrors)
+        if (std::find(folder.templateErrors_.begin(), folder.templateErrors_.end(), line) ==
+            folder.templateErrors_.end())
+            folder.templateErrors_.push_back(std::move(line));
     std::error_code ec;
     if (fs::is_directory(dir / "assets", ec)) {
         std::vector<fs::path> classes;
@@ -237,8 +249,7 @@ int GameFolder::install(World& world, const Registry& registry) const {
     for (const auto& [name, file] : clips_) resources.addClip(name, file, clipLength(file));
 
     for (const std::string& line : warnings_) world.log().warning(line);
-    for (const auto& [name, doc] : templates_)
-        for (const std::string& line : doc.file.warnings) world.log().warning(line);
+    for (const std::string& line : templateWarnings_) world.log().warning(line);
     for (const auto& file : assets_)
         for (const std::string& line : file.file.warnings) world.log().warning(line);
 
@@ -259,10 +270,15 @@ int GameFolder::install(World& world, const Registry& registry) const {
         created.emplace_back(&resources.addAsset(std::unique_ptr<Asset>(asset), *type), &file);
     }
     // Templates next: assets may name them, and they may name assets.
+    for (const std::string& line : templateErrors_) world.log().error(line);
+    errors += static_cast<int>(templateErrors_.size());
     std::vector<std::pair<std::unique_ptr<SceneBuilder>, SceneObject*>> builders;
-    for (const auto& [name, doc] : templates_) {
-        auto builder = std::make_unique<SceneBuilder>(world, registry, doc.shownName);
-        auto root = builder->buildObject(doc.file.json);
+    for (const auto& [name, merged] : templates_) {
+        auto builder = std::make_unique<SceneBuilder>(world, registry, std::string());
+        builder->context().locate = [&merged](const std::string& path) {
+            return merged.locate(path);
+        };
+        auto root = builder->buildObject(merged.json);
         if (!root) {
             errors += builder->errorCount();
             continue;

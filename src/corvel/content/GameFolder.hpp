@@ -8,6 +8,7 @@
 
 #include "corvel/content/JsonFile.hpp"
 #include "corvel/content/Registry.hpp"
+#include "corvel/content/TemplateBase.hpp"
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/World.hpp"
@@ -67,7 +68,9 @@ private:
     std::vector<std::string> infoErrors_;  // of game.json, its entries left out
     std::vector<std::string> warnings_;    // of game.json
     std::map<std::string, Document, std::less<>> scenes_;
-    std::map<std::string, Document, std::less<>> templates_;
+    std::map<std::string, MergedTemplate, std::less<>> templates_;
+    std::vector<std::string> templateErrors_;  // each line once, however many files share it
+    std::vector<std::string> templateWarnings_;  // of the template files as read
     std::vector<AssetFile> assets_;
     std::vector<std::pair<std::string, std::filesystem::path>> sprites_;
     std::vector<std::pair<std::string, std::filesystem::path>> clips_;

@@ -6,7 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/EventScript.hpp"
+#include "corvel/cards/Swipe.hpp"
 #include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/story/InventoryItem.hpp"
+#include "corvel/story/QuestDefinition.hpp"
+#include "corvel/values/valueManager.hpp"
 #include "corvel/values/valueDefinitions.hpp"
 
 namespace corvel {
@@ -123,6 +129,104 @@ Findings checkScene(const GameFolder& game, const Registry& registry, const std:
     for (int i = 0; i < frames; ++i) run.world().frame(kFrameTime);
     check(run.world());
     return run.finish();
+}
+
+void checkFourDirectionAnswers(World& world) {
+    std::vector<CardStack*> decks;
+    for (const auto& root : world.roots()) root->GetComponentsInChildren(decks, true);
+    for (const CardStack* deck : decks) {
+        const Swipe* input = deck->swipe.get();
+        if (!input) continue;
+        std::string missing;
+        if (input->usualSwipes.swipeUp.calls.empty()) missing = "swipeUp";
+        if (input->usualSwipes.swipeDown.calls.empty())
+            missing += missing.empty() ? "swipeDown" : " and swipeDown";
+        if (missing.empty()) continue;
+        std::vector<TemplateRef> cards;
+        for (const CardStack::cardCategory& group : deck->allCards)
+            cards.insert(cards.end(), group.groupCards.begin(), group.groupCards.end());
+        cards.push_back(deck->fallBackCard);
+        std::vector<std::string> reported;
+        for (const TemplateRef& card : cards) {
+            const EventScript* script = card ? card.root->GetComponent<EventScript>() : nullptr;
+            if (!script || script->swipeType != EventScript::E_SwipeType::FourDirection) continue;
+            const std::string& name = card.root->name;
+            if (std::find(reported.begin(), reported.end(), name) != reported.end()) continue;
+            reported.push_back(name);
+            logWarning("Corvel warning (CardStack): the card '" + name +
+                       "' has four answers, but the swipe input '" + input->gameObject().path() +
+                       "' has no " + missing + " hook, so they can never be given.");
+        }
+    }
+}
+
+namespace {
+
+using Conditions = std::vector<EventScript::condition>;
+
+void addResultConditions(const EventScript::result& r, std::vector<const Conditions*>& out) {
+    out.push_back(&r.conditions);
+}
+
+// The condition lists of a card: its own, then its answers'.
+std::vector<const Conditions*> conditionsOfCard(const EventScript& card) {
+    std::vector<const Conditions*> lists{&card.conditions};
+    const EventScript::resultGroup& r = card.Results;
+    for (const EventScript::result* result :
+         {&r.resultLeft, &r.resultRight, &r.resultUp, &r.resultDown, &r.additional_choice_0,
+          &r.additional_choice_1})
+        addResultConditions(*result, lists);
+    return lists;
+}
+
+// One warning per owner and missing value type.
+void reportMissingValues(const std::string& owner, const std::vector<const Conditions*>& lists) {
+    const valueManager* manager = valueManager::instance;
+    std::vector<valueDefinitions::values> reported;
+    for (const Conditions* list : lists) {
+        for (const EventScript::condition& c : *list) {
+            if (manager && manager->getFirstFittingValue(c.value)) continue;
+            if (std::find(reported.begin(), reported.end(), c.value) != reported.end()) continue;
+            reported.push_back(c.value);
+            logWarning("Corvel warning (condition): a condition of " + owner +
+                       " is decided by the value '" + std::string(valueName(c.value)) +
+                       "', which the scene does not have, so it never holds; give it a "
+                       "\"value\" of the scene.");
+        }
+    }
+}
+
+}  // namespace
+
+void checkConditionValues(World& world) {
+    std::vector<CardStack*> decks;
+    for (const auto& root : world.roots()) root->GetComponentsInChildren(decks, true);
+    std::vector<const SceneObject*> cards;
+    for (const CardStack* deck : decks) {
+        for (const CardStack::cardCategory& group : deck->allCards) {
+            reportMissingValues("the group '" + group.groupName + "'", {&group.subStackCondition});
+            for (const TemplateRef& card : group.groupCards)
+                if (card) cards.push_back(card.root);
+        }
+        if (deck->fallBackCard) cards.push_back(deck->fallBackCard.root);
+    }
+    std::sort(cards.begin(), cards.end());
+    cards.erase(std::unique(cards.begin(), cards.end()), cards.end());
+    for (const SceneObject* card : cards)
+        if (const EventScript* script = card->GetComponent<EventScript>())
+            reportMissingValues("the card '" + card->name + "'", conditionsOfCard(*script));
+    const Resources& resources = world.resources();
+    for (const QuestDefinition* quest : resources.assetsOf<QuestDefinition>("QuestDefinition")) {
+        std::vector<const Conditions*> lists{&quest->activatabilityConditions.conditions,
+                                             &quest->fullfilmentConditions.conditions};
+        addResultConditions(quest->fullfillmentResult.result, lists);
+        reportMissingValues("the quest '" + quest->name + "'", lists);
+    }
+    for (const InventoryItem* item : resources.assetsOf<InventoryItem>("InventoryItem")) {
+        std::vector<const Conditions*> lists{&item->consumeConditions.conditions};
+        addResultConditions(item->consumeEffect.result, lists);
+        reportMissingValues("the item '" + item->name + "'", lists);
+    }
 }
 
 }  // namespace corvel

@@ -44,4 +44,14 @@ Findings checkResources(const GameFolder& game, const Registry& registry, const 
 Findings checkScene(const GameFolder& game, const Registry& registry, const std::string& scene,
                     int frames, const std::function<void(World&)>& check, const LineSink& out);
 
+// A warning for each four-answer card of a deck whose swipe input has no up or down answer
+// hook: the player could never give those answers.
+void checkFourDirectionAnswers(World& world);
+
+// A warning for each card, deck group, quest and item with a condition that names a value
+// type the scene has no value of. Every condition is decided by its value, whatever its
+// type, so such a condition never holds; an item or dictionary condition whose "value" was
+// left out is the usual case.
+void checkConditionValues(World& world);
+
 }  // namespace corvel

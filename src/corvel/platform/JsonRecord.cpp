@@ -16,8 +16,8 @@ std::string ReadContext::pathText() const {
 void ReadContext::errorAt(const std::string& where, std::string_view message) {
     ++errors_;
     if (!sink) return;
-    std::string line = file_;
-    if (!where.empty()) line.append(line.empty() ? "" : ": ").append(where);
+    std::string line = locate ? locate(where) : file_;
+    if (!locate && !where.empty()) line.append(line.empty() ? "" : ": ").append(where);
     line.append(line.empty() ? "" : ": ").append(message);
     sink(line);
 }

@@ -56,6 +56,8 @@ public:
     const Resources* resources = nullptr;
     std::function<const ObjectType*(std::string_view)> findType;
     std::vector<PendingRef> pending;
+    // Where an error at a JSON path is shown ("file: path"); the file and the path when unset.
+    std::function<std::string(const std::string& jsonPath)> locate;
 
     // Names from content are kept as messages show them.
     void pushMember(std::string_view name) { path_.push_back(shownText(name)); }

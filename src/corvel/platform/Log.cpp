@@ -1,5 +1,6 @@
 #include "corvel/platform/Log.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "corvel/platform/TextEncoding.hpp"
@@ -19,6 +20,11 @@ std::string_view logLevelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
+    if (level == LogLevel::Warning && givenWarnings_) {
+        std::vector<std::string>& given = *givenWarnings_;
+        if (std::find(given.begin(), given.end(), text) != given.end()) return;
+        given.emplace_back(text);
+    }
     // Lines quote content and stored data; whatever their bytes, every sink gets UTF-8.
     LogLine line{level, validUtf8(text)};
     if (capturing_) captured_.push_back(line);

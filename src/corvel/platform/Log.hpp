@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvel {
@@ -17,6 +18,10 @@ struct LogLine {
     std::string text;
     bool operator==(const LogLine&) const = default;
 };
+
+class Log;
+// The current world's log; a process-wide fallback log when no world is current.
+Log& currentLog();
 
 // One world's log. Sinks see every line in order, as valid UTF-8 (ill-formed bytes written as
 // \xNN); the capture sink keeps them for tests.
@@ -35,14 +40,35 @@ public:
     // Keeps every line from now on; the returned list lives as long as the log.
     const std::vector<LogLine>& capture();
 
+    // While set, a warning whose text is in `given` is dropped and a new one is added to it.
+    // For work repeated on a timer, which would otherwise report one cause again and again.
+    // Returns the list set before.
+    std::vector<std::string>* setGivenWarnings(std::vector<std::string>* given) {
+        return std::exchange(givenWarnings_, given);
+    }
+
 private:
     std::vector<Sink> sinks_;
     std::vector<LogLine> captured_;
     bool capturing_ = false;
+    std::vector<std::string>* givenWarnings_ = nullptr;
 };
 
-// The current world's log; a process-wide fallback log when no world is current.
-Log& currentLog();
+// Gives each warning once across the repeats of one piece of work: the warnings given
+// while a scope lives are remembered in `given`, which outlives the scopes.
+class WarnOnceScope {
+public:
+    explicit WarnOnceScope(std::vector<std::string>& given)
+        : log_(currentLog()), previous_(log_.setGivenWarnings(&given)) {}
+    ~WarnOnceScope() { log_.setGivenWarnings(previous_); }
+    WarnOnceScope(const WarnOnceScope&) = delete;
+    WarnOnceScope& operator=(const WarnOnceScope&) = delete;
+
+private:
+    Log& log_;
+    std::vector<std::string>* previous_;
+};
+
 inline void logInfo(std::string_view text) {
     currentLog().info(text);
 }

@@ -332,8 +332,13 @@ Routine Inventory::ShowNewItems() {
             co_await nextFrame();
         } else {
             const InventoryItem* item = entry.item.get();
-            logWarning("The 'New Item Panel' for the inventory item '" +
-                       (item ? item->itemName : std::string()) + "' could not be created.");
+            const std::string name = item ? item->itemName : std::string();
+            std::vector<std::string>& reported = panelFailuresReported_;
+            if (std::find(reported.begin(), reported.end(), name) == reported.end()) {
+                reported.push_back(name);
+                logWarning("The 'New Item Panel' for the inventory item '" + name +
+                           "' could not be created.");
+            }
         }
     }
     co_await nextFrame();

@@ -173,6 +173,9 @@ private:
     Routine refreshDisplaysNextFrame();
 
     bool loaded = false;
+    // Items whose new-item panel could not be created: a scene without the panel would
+    // otherwise say so at every gain of the item.
+    std::vector<std::string> panelFailuresReported_;
 };
 
 }  // namespace corvel

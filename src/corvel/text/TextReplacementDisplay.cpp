@@ -1,5 +1,8 @@
 #include "corvel/text/TextReplacementDisplay.hpp"
 
+#include <optional>
+
+#include "corvel/platform/Log.hpp"
 #include "corvel/text/TextReplacement.hpp"
 
 namespace corvel {
@@ -12,7 +15,7 @@ constexpr double kRefreshSeconds = 0.1;
 
 void TextReplacementDisplay::start() {
     TranslatableContent::start();
-    startRoutine(replaceNextFrame());
+    startRoutine(replaceNextFrame(true));
     startRoutine(refreshWhileAutoactualized());
 }
 
@@ -21,22 +24,27 @@ void TextReplacementDisplay::replace() {
 }
 
 void TextReplacementDisplay::actualizeTextOutput() {
-    startRoutine(replaceNextFrame());
+    startRoutine(replaceNextFrame(false));
 }
 
 std::vector<std::string> TextReplacementDisplay::getTranslatableTerms() {
     return {text};
 }
 
-Routine TextReplacementDisplay::replaceNextFrame() {
+Routine TextReplacementDisplay::replaceNextFrame(bool startUp) {
     co_await nextFrame();
+    std::optional<WarnOnceScope> once;
+    if (startUp) once.emplace(givenWarnings_);
     replace();
 }
 
 // Checks the flag at every pass, so setting it later starts the refresh within 0.1 s.
 Routine TextReplacementDisplay::refreshWhileAutoactualized() {
     for (;;) {
-        if (autoactualization) replace();
+        if (autoactualization) {
+            const WarnOnceScope once(givenWarnings_);
+            replace();
+        }
         co_await waitSeconds(kRefreshSeconds);
     }
 }

@@ -31,8 +31,14 @@ public:
                          (textField, text, autoactualization, replace, actualizeTextOutput), (), ())
 
 private:
-    Routine replaceNextFrame();
+    // A start-up replacement shares its warnings with the timed ones; a requested one reports
+    // whatever it meets.
+    Routine replaceNextFrame(bool startUp);
     Routine refreshWhileAutoactualized();
+
+    // Given by the start-up and timed replacements: the refresh every 0.1 s repeats the
+    // same text, so a placeholder that can not be filled is reported once.
+    std::vector<std::string> givenWarnings_;
 };
 
 }  // namespace corvel
