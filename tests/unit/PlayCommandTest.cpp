@@ -17,6 +17,7 @@
 
 #include "ChildProcess.hpp"
 #include "CorvelProcess.hpp"
+#include "WriteLock.hpp"
 
 namespace {
 
@@ -259,27 +260,7 @@ TEST_F(PlayCommand, AFolderThatIsNoGameFailsWithUsage) {
 
 const std::string kNotSaving = "  progress is not being saved: ";
 
-// Another program's connection holding the store's write lock until released.
-class WriteLock {
-public:
-    explicit WriteLock(const fs::path& file) {
-        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~WriteLock() { release(); }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-    void release() {
-        if (!db_) return;
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+using corvel::testsupport::WriteLock;
 
 class PlayAgainstTroubledStore : public PlayCommand {
 protected:
@@ -333,8 +314,9 @@ TEST_F(PlayAgainstTroubledStore, AHeldLockIsShownAndQuittingSaysTheChangesAreLos
     EXPECT_EQ(game.waitForExit(30000), "exit status 1");
     // The log goes to standard error, away from the frame.
     const std::string stored = "error: store \"" + store().string() + "\": ";
-    EXPECT_EQ(err(), stored + "cannot save changes (kept for retry): it is locked by another "
-                              "process\n" +
+    EXPECT_EQ(err(), stored +
+                         "cannot save changes (kept for retry): it is locked by another "
+                         "process\n" +
                          stored +
                          "changes of this session could not be saved and are lost: it is "
                          "locked by another process\n");

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "WriteLock.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/PrefsStore.hpp"
 
@@ -85,27 +86,7 @@ Entries fileEntries(const fs::path& file) {
     return entries;
 }
 
-// Another program's connection holding the write lock until released.
-class WriteLock {
-public:
-    explicit WriteLock(const fs::path& file) {
-        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~WriteLock() { release(); }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-    void release() {
-        if (!db_) return;
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+using corvel::testsupport::WriteLock;
 
 // A size the files of this process may not grow beyond, as on a full disk: writes past it
 // fail (and raise no signal) until lifted.

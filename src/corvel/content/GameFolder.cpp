@@ -135,7 +135,7 @@ float clipLength(const fs::path& file) {
 }  // namespace
 
 GameInfo GameFolder::readInfo(const fs::path& dir, std::vector<std::string>* errors,
-                             std::vector<std::string>* warnings) {
+                              std::vector<std::string>* warnings) {
     JsonDocument document = readJsonFile(dir / "game.json", "game.json");
     if (warnings) *warnings = std::move(document.warnings);
     const Json& json = document.json;

@@ -69,7 +69,7 @@ private:
     std::vector<std::string> warnings_;    // of game.json
     std::map<std::string, Document, std::less<>> scenes_;
     std::map<std::string, MergedTemplate, std::less<>> templates_;
-    std::vector<std::string> templateErrors_;  // each line once, however many files share it
+    std::vector<std::string> templateErrors_;    // each line once, however many files share it
     std::vector<std::string> templateWarnings_;  // of the template files as read
     std::vector<AssetFile> assets_;
     std::vector<std::pair<std::string, std::filesystem::path>> sprites_;
