@@ -42,14 +42,16 @@ std::optional<fs::path> gameFilePath(std::string_view path) {
     return out;
 }
 
-// Writes the bundle's files into `dir`; a later file of the same path wins.
+// Writes the bundle's files into `dir`; a later file of the same path wins, and a file the
+// file system refuses (a name too long) is left out.
 void writeBundle(std::string_view data, const fs::path& dir) {
     std::optional<fs::path> file;
     std::string content;
     const auto flush = [&] {
         if (!file) return;
-        fs::create_directories((dir / *file).parent_path());
-        writeFile(dir / *file, content);
+        std::error_code ec;
+        fs::create_directories((dir / *file).parent_path(), ec);
+        if (!ec) writeFile(dir / *file, content);
     };
     std::size_t pos = 0;
     while (pos <= data.size()) {
