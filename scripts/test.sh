@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the debug build and the address+undefined sanitizer build.
+# Builds and runs the tests. By default, as CI does: the clang build with the address and
+# undefined behaviour sanitizers runs every test, then each fuzz target for 20 s.
+# --all: the debug build and the gcc sanitizer build as well, before it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+presets=(clang)
+case "${1:-}" in
+  "") ;;
+  --all) presets=(debug asan clang) ;;
+  *)
+    echo "usage: scripts/test.sh [--all]" >&2
+    exit 2
+    ;;
+esac
+
 scripts/setup.sh
 jobs=$(nproc)
-for preset in debug asan; do
+for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+scripts/fuzz.sh

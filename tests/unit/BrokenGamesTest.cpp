@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +85,26 @@ TEST_F(BrokenGames, EachMistakeIsOneExactLineAndItsExitStatus) {
             EXPECT_EQ(run.err + validate.err, "");
         }
     }
+}
+
+// Made here: a file name that is not UTF-8 is awkward to keep in the repository.
+TEST_F(BrokenGames, AFileNameThatIsNotUtf8IsLeftOutWithItsLine) {
+    const std::filesystem::path game = dir_ / "game";
+    std::filesystem::create_directories(game / "scenes");
+    std::filesystem::create_directories(game / "assets" / "InventoryItem");
+    std::ofstream(game / "game.json") << R"({ "name": "names", "firstScene": "Main" })";
+    std::ofstream(game / "scenes" / "Main.json")
+        << R"({ "objects": [ { "name": "Items", "components": [ { "type": "Inventory" } ] } ] })";
+    std::ofstream(game / "assets" / "InventoryItem" / "Caf\xE9.json") << "{}";
+    const std::string line =
+        "error: assets/InventoryItem/Caf\\xE9.json: a file name must be valid UTF-8; the file is "
+        "left out";
+    const Result run = corvel("run " + game.string() + " --store :memory: --frames 3");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(linesOf(run.out), testing::Contains(line)) << run.out;
+    const Result validate = corvel("validate " + game.string());
+    EXPECT_EQ(validate.status, 1);
+    EXPECT_THAT(linesOf(validate.out), testing::Contains(line)) << validate.out;
 }
 
 }  // namespace

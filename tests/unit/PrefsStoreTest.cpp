@@ -197,7 +197,9 @@ TEST_F(PrefsStoreFileTest, EveryKindOfValueSurvivesAReopen) {
         {"key\0with nul"s, 6},
     };
     auto store = open();
-    for (const auto& [key, value] : values) {
+    // Not a structured binding: clang 14 cannot capture one in a lambda.
+    for (const auto& entry : values) {
+        const std::string& key = entry.first;
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
@@ -205,7 +207,7 @@ TEST_F(PrefsStoreFileTest, EveryKindOfValueSurvivesAReopen) {
                 if constexpr (std::is_same_v<T, float>) store->SetFloat(key, v);
                 if constexpr (std::is_same_v<T, std::string>) store->SetString(key, v);
             },
-            value);
+            entry.second);
     }
     store->SetFloat("float -0", -0.0f);
     store->SetFloat("float nan", std::numeric_limits<float>::quiet_NaN());

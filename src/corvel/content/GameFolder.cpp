@@ -15,14 +15,25 @@ namespace fs = std::filesystem;
 namespace {
 
 // Files of a folder with one of the extensions, in name order; none when it does not exist.
-std::vector<fs::path> filesIn(const fs::path& dir, std::initializer_list<std::string_view> exts) {
+// A file stem names an asset, template or picture that stored text may hold, so one that is
+// not valid UTF-8 is left out with a line in `refused`.
+std::vector<fs::path> filesIn(const fs::path& dir, const std::string& shownDir,
+                              std::initializer_list<std::string_view> exts,
+                              std::vector<std::string>& refused) {
     std::vector<fs::path> out;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         if (!entry.is_regular_file(ec)) continue;
         const std::string ext = entry.path().extension().string();
-        if (std::find(exts.begin(), exts.end(), ext) != exts.end()) out.push_back(entry.path());
+        if (std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
+        const std::string name = entry.path().filename().string();
+        if (validUtf8(name) != name) {
+            refused.push_back(shownDir + "/" + shownText(name) +
+                              ": a file name must be valid UTF-8; the file is left out");
+            continue;
+        }
+        out.push_back(entry.path());
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -196,7 +207,7 @@ GameFolder GameFolder::load(const fs::path& dir) {
     GameFolder folder;
     folder.dir_ = dir;
     folder.info_ = readInfo(dir, &folder.infoErrors_, &folder.warnings_);
-    for (const auto& file : filesIn(dir / "scenes", {".json"})) {
+    for (const auto& file : filesIn(dir / "scenes", "scenes", {".json"}, folder.fileErrors_)) {
         const std::string shown = "scenes/" + shownText(file.filename().string());
         folder.scenes_[file.stem().string()] = {shown, readJsonFile(file, shown)};
     }
@@ -204,7 +215,8 @@ GameFolder GameFolder::load(const fs::path& dir) {
         throw ContentError("game.json: firstScene: no scene 'scenes/" +
                            shownText(folder.info_.firstScene) + ".json'");
     std::map<std::string, TemplateFile, std::less<>> templates;
-    for (const auto& file : filesIn(dir / "templates", {".json"})) {
+    for (const auto& file :
+         filesIn(dir / "templates", "templates", {".json"}, folder.fileErrors_)) {
         const std::string shown = "templates/" + shownText(file.filename().string());
         JsonDocument document = readJsonFile(file, shown);
         for (std::string& line : document.warnings)
@@ -226,7 +238,9 @@ GameFolder GameFolder::load(const fs::path& dir) {
             if (entry.is_directory(ec)) classes.push_back(entry.path());
         std::sort(classes.begin(), classes.end());
         for (const auto& classDir : classes) {
-            for (const auto& file : filesIn(classDir, {".json"})) {
+            for (const auto& file :
+                 filesIn(classDir, "assets/" + shownText(classDir.filename().string()), {".json"},
+                         folder.fileErrors_)) {
                 const std::string shown = "assets/" + shownText(classDir.filename().string()) +
                                           "/" + shownText(file.filename().string());
                 folder.assets_.push_back({classDir.filename().string(), file.stem().string(), shown,
@@ -234,9 +248,10 @@ GameFolder GameFolder::load(const fs::path& dir) {
             }
         }
     }
-    for (const auto& file : filesIn(dir / "sprites", {".svg", ".png"}))
+    for (const auto& file :
+         filesIn(dir / "sprites", "sprites", {".svg", ".png"}, folder.fileErrors_))
         folder.sprites_.emplace_back(file.stem().string(), file);
-    for (const auto& file : filesIn(dir / "audio", {".wav", ".ogg"}))
+    for (const auto& file : filesIn(dir / "audio", "audio", {".wav", ".ogg"}, folder.fileErrors_))
         folder.clips_.emplace_back(file.stem().string(), file);
     return folder;
 }
@@ -272,6 +287,8 @@ int GameFolder::install(World& world, const Registry& registry) const {
     // Templates next: assets may name them, and they may name assets.
     for (const std::string& line : templateErrors_) world.log().error(line);
     errors += static_cast<int>(templateErrors_.size());
+    for (const std::string& line : fileErrors_) world.log().error(line);
+    errors += static_cast<int>(fileErrors_.size());
     std::vector<std::pair<std::unique_ptr<SceneBuilder>, SceneObject*>> builders;
     for (const auto& [name, merged] : templates_) {
         auto builder = std::make_unique<SceneBuilder>(world, registry, std::string());

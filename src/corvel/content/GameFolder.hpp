@@ -71,6 +71,7 @@ private:
     std::map<std::string, MergedTemplate, std::less<>> templates_;
     std::vector<std::string> templateErrors_;    // each line once, however many files share it
     std::vector<std::string> templateWarnings_;  // of the template files as read
+    std::vector<std::string> fileErrors_;        // files left out for their names
     std::vector<AssetFile> assets_;
     std::vector<std::pair<std::string, std::filesystem::path>> sprites_;
     std::vector<std::pair<std::string, std::filesystem::path>> clips_;

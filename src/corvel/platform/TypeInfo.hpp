@@ -17,7 +17,7 @@ class Object;
 struct DeferredRef;
 struct HookArg;
 class ReadContext;
-class WriteContext;
+struct WriteContext;
 
 // Sees every reference a component holds and may point it elsewhere.
 class RefVisitor {

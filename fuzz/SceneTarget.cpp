@@ -1,0 +1,24 @@
+#include "FuzzSupport.hpp"
+#include "FuzzTargets.hpp"
+#include "corvel/content/JsonFile.hpp"
+#include "corvel/content/SceneBuilder.hpp"
+
+namespace corvel::fuzz {
+
+void loadScene(std::string_view data) {
+    Json scene;
+    try {
+        scene = parseJsonText(data, "scenes/Scene.json").json;
+    } catch (const ContentError&) {
+        return;
+    }
+    // The game's templates and assets, for the scene to name.
+    World world{
+        WorldOptions{std::make_shared<PrefsStore>(makeMemoryBackend()), 1, scratchDir() / "data"}};
+    const Registry& registry = builtinRegistry();
+    fuzzGame().install(world, registry);
+    buildScene(world, registry, scene, "scenes/Scene.json");
+    playCards(world, 1, 20);
+}
+
+}  // namespace corvel::fuzz
