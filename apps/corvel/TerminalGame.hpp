@@ -19,6 +19,18 @@ struct TerminalRow {
     bool alert = false;
 };
 
+// What the end of a reign shows.
+struct ReignEnd {
+    int reign = 0;
+    int answers = 0;
+    bool sinceLaunch = false;  // the reign began before the launch; its answers are not kept
+    std::vector<C_LimitReached> causes;
+    std::vector<TerminalRow> values;  // as they stood
+    bool eitherEndEnds = false;       // every bar ends the reign at both ends
+    std::optional<int> score, best, played;
+    float shownFor = 0;  // seconds
+};
+
 // A game played with the keyboard in a terminal: keys go to the swipe detector as the arrow
 // keys of a desktop would, and the screen is drawn as text from the card on show, the values
 // and their previews, and the story state. A screen fits 80 columns by 24 rows. When a reign
@@ -50,16 +62,6 @@ public:
 
 private:
     // What the end-of-reign screen shows; taken as the game ends, before the scene reloads.
-    struct ReignEnd {
-        int reign = 0;
-        int answers = 0;
-        bool sinceLaunch = false;  // the reign began before the launch; its answers are not kept
-        std::vector<C_LimitReached> causes;
-        std::vector<TerminalRow> values;  // as they stood
-        bool eitherEndEnds = false;       // every bar ends the reign at both ends
-        std::optional<int> score, best, played;
-        float shownFor = 0;  // seconds
-    };
 
     void watchGameOver();
     void noteGameOver(const GameStateManager& manager);

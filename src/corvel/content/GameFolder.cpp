@@ -290,8 +290,10 @@ int GameFolder::install(World& world, const Registry& registry) const {
     for (const std::string& line : fileErrors_) world.log().error(line);
     errors += static_cast<int>(fileErrors_.size());
     std::vector<std::pair<std::unique_ptr<SceneBuilder>, SceneObject*>> builders;
-    for (const auto& [name, merged] : templates_) {
+    for (const auto& [name, tree] : templates_) {
         auto builder = std::make_unique<SceneBuilder>(world, registry, std::string());
+        // Captured by its own reference: a lambda may not capture a structured binding in clang 14.
+        const MergedTemplate& merged = tree;
         builder->context().locate = [&merged](const std::string& path) {
             return merged.locate(path);
         };

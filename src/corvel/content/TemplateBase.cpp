@@ -12,14 +12,21 @@ struct Place {
     std::string path;
 };
 
+struct Member;
+
 // A JSON value with the place each of its parts was written at.
 struct Sourced {
     Json scalar;  // plain values; objects and arrays keep their parts below
     bool isObject = false;
     bool isArray = false;
     Place place;
-    std::vector<std::pair<std::string, Sourced>> members;
+    std::vector<Member> members;  // in their written order
     std::vector<Sourced> items;
+};
+
+struct Member {
+    std::string key;
+    Sourced value;
 };
 
 std::string memberPath(const std::string& path, std::string_view member) {
@@ -36,7 +43,7 @@ Sourced fromFile(const Json& json, const std::string& file, const std::string& p
     if (json.is_object()) {
         s.isObject = true;
         for (auto it = json.begin(); it != json.end(); ++it)
-            s.members.emplace_back(it.key(), fromFile(*it, file, memberPath(path, it.key())));
+            s.members.push_back({it.key(), fromFile(*it, file, memberPath(path, it.key()))});
     } else if (json.is_array()) {
         s.isArray = true;
         for (std::size_t i = 0; i < json.size(); ++i)
@@ -94,7 +101,7 @@ void mergeValue(Sourced& into, const Sourced& over) {
         if (Sourced* existing = findMember(into, key))
             mergeValue(*existing, value);
         else
-            into.members.emplace_back(key, value);
+            into.members.push_back({key, value});
     }
 }
 
@@ -133,7 +140,7 @@ void mergeObjectEntry(Sourced& into, const Sourced& over) {
     for (const auto& [key, value] : over.members) {
         Sourced* existing = findMember(into, key);
         if (!existing) {
-            into.members.emplace_back(key, value);
+            into.members.push_back({key, value});
         } else if (existing->isArray && value.isArray && key == "components") {
             mergeList(*existing, value, "type", mergeValue);
         } else if (existing->isArray && value.isArray && key == "children") {
@@ -155,9 +162,9 @@ public:
         Sourced own = fromFile(file.json, file.shownName, "");
         if (!own.isObject) return own;
         auto baseIt = std::find_if(own.members.begin(), own.members.end(),
-                                   [](const auto& member) { return member.first == "base"; });
+                                   [](const Member& member) { return member.key == "base"; });
         if (baseIt == own.members.end()) return own;
-        const Sourced baseEntry = std::move(baseIt->second);
+        const Sourced baseEntry = std::move(baseIt->value);
         own.members.erase(baseIt);
         const std::string where = file.shownName + ": base: ";
         if (!baseEntry.scalar.is_string()) {
