@@ -337,6 +337,25 @@ TEST_F(ValidateCommand, FollowUpAndFallbackCardsOutsideTheGroupsAreAuthoringProb
     EXPECT_EQ(clean.out.find("is in no group"), std::string::npos) << clean.out;
 }
 
+TEST_F(ValidateCommand, TheGuidesExampleIsWhatItPrintsForAMisspeltTypeInTheMinimalGame) {
+    const fs::path root = fs::path(CORVEL_TEST_DIR) / "..";
+    fs::copy(root / "games" / "minimal", game(), fs::copy_options::recursive);
+    const fs::path harvest = game() / "templates" / "Harvest.json";
+    std::string text = slurp(harvest);
+    const std::string people = R"("modifier": "people", "valueAdd": 10)";
+    ASSERT_NE(text.find(people), std::string::npos);
+    text.replace(text.find(people), people.size(), R"("modifier": "peeple", "valueAdd": 10)");
+    std::ofstream(harvest, std::ios::trunc) << text;
+
+    const std::string guide = slurp(root / "docs" / "authoring.md");
+    const std::size_t start = guide.find("```\nerror: templates/Harvest.json");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = guide.find("```", start + 3);
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, guide.substr(start + 4, end - start - 4));
+}
+
 TEST_F(ValidateCommand, TheDemoGameIsCleanWithoutNotesOnTypesItNeverNames) {
     const Result r = validate(std::string(CORVEL_TEST_DIR) + "/../games/demo");
     EXPECT_EQ(r.status, 0) << r.out;
