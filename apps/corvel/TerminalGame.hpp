@@ -54,7 +54,7 @@ private:
         int reign = 0;
         int answers = 0;
         bool sinceLaunch = false;  // the reign began before the launch; its answers are not kept
-        std::vector<C_LimitReached> causes;
+        std::vector<std::string> causes;  // which value reached which limit
         std::vector<TerminalRow> values;  // as they stood
         bool eitherEndEnds = false;       // every bar ends the reign at both ends
         std::optional<int> score, best, played;

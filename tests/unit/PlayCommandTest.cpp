@@ -249,6 +249,34 @@ TEST_F(PlayCommand, TheStoryStateOfTheAnswersIsShown) {
     EXPECT_TRUE(has(s[2], "  Log: You took office wearing the chain.\n"));
 }
 
+TEST_F(PlayCommand, TheLimitThatEndedTheReignIsShownAsItsBarShowsTheAmount) {
+    // The minimal game with one card, whose right answer takes the money past a limit that
+    // the value's pattern shows whole.
+    const fs::path game = dir_ / "minimal";
+    fs::copy(fs::path(CORVEL_TEST_DIR) / ".." / "games" / "minimal", game,
+             fs::copy_options::recursive);
+    const fs::path scene = game / "scenes" / "Main.json";
+    std::string text = corvel::process::slurp(scene);
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        text.replace(text.find(from), from.size(), to);
+    };
+    replace(R"("limits": { "min": 0, "max": 100, "randomMin": 40, "randomMax": 60 },)",
+            R"("limits": { "min": 0, "max": 50.6, "randomMin": 50, "randomMax": 50 },
+               "UserInterface": { "formatter": "0" },)");
+    replace(R"([ "Harvest", "Feast", "Rest" ])", R"([ "Harvest" ])");
+    replace(R"("fallBackCard": "Rest")", R"("fallBackCard": "Harvest")");
+    std::ofstream(scene, std::ios::trunc) << text;
+
+    const std::string input = (dir_ / "keys").string();
+    std::ofstream(input, std::ios::binary) << kRight + kRight + "q";
+    const Result r = corvel("play " + game.string() + " --seed 1 --store :memory: <" + input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "minimal  -  reign 1 is over after 1 answer\n")) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\n! Money +\\[#{20}\\]  51\n"))) << r.out;
+    EXPECT_TRUE(has(r.out, "\n  Money rose to its upper limit, 51.\n")) << r.out;
+}
+
 TEST_F(PlayCommand, AFolderThatIsNoGameFailsWithUsage) {
     const Result r = corvel("play " + dir_.string());
     EXPECT_EQ(r.status, 2);
@@ -333,8 +361,9 @@ TEST_F(PlayAgainstTroubledStore, AHeldLockIsShownAndQuittingSaysTheChangesAreLos
     EXPECT_EQ(game.waitForExit(30000), "exit status 1");
     // The log goes to standard error, away from the frame.
     const std::string stored = "error: store \"" + store().string() + "\": ";
-    EXPECT_EQ(err(), stored + "cannot save changes (kept for retry): it is locked by another "
-                              "process\n" +
+    EXPECT_EQ(err(), stored +
+                         "cannot save changes (kept for retry): it is locked by another "
+                         "process\n" +
                          stored +
                          "changes of this session could not be saved and are lost: it is "
                          "locked by another process\n");
