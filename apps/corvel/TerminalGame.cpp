@@ -406,7 +406,8 @@ int TerminalGame::reign() const {
 std::string TerminalGame::header() const {
     std::string left = game_.info().name + "  -  reign " + std::to_string(reign());
     if (const GameStateManager* manager = GameStateManager::instance)
-        left += ", answers " + std::to_string(manager->swipeCounter);
+        left += ", answers " + std::to_string(manager->swipeCounter) +
+                (resumed_ ? " since the launch" : "");
     const scoreCalculator* calculator = scoreCalculator::instance;
     if (!calculator || !calculator->maxHighScore) return left;
     const std::string right = "best " + std::to_string(calculator->maxHighScore->score);

@@ -176,7 +176,8 @@ TEST_F(PlayCommand, TheReignCountGoesOnAfterARelaunch) {
 
     const Result again = play(repeated(kLeft + kLeft, 60) + "q", store);
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out.rfind("demo  -  reign " + reign[1].str() + ", answers 0", 0), 0u)
+    EXPECT_EQ(
+        again.out.rfind("demo  -  reign " + reign[1].str() + ", answers 0 since the launch", 0), 0u)
         << again.out;
     // The answers of the resumed reign before the launch are not kept, and the end says so.
     const std::size_t over = again.out.find("demo  -  reign " + reign[1].str() + " is over after ");
@@ -226,8 +227,8 @@ TEST_F(PlayCommand, QuittingKeepsTheGameForTheNextLaunch) {
     const std::vector<std::string> after = screens(again.out);
     ASSERT_EQ(after.size(), 1u);
     // The same card and the same amounts; the preview of the chosen answer is not kept, and
-    // the count of answers starts again with the launch.
-    EXPECT_TRUE(has(after[0], "reign 1, answers 0"));
+    // the count of answers starts again with the launch, and says so.
+    EXPECT_TRUE(has(after[0], "reign 1, answers 0 since the launch "));
     EXPECT_EQ(fromValues(after[0]), fromValues(before[2]));
     // The log was folded into the file before the game ended: the file alone holds it all.
     const fs::path log = store + "-wal";
