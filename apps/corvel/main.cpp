@@ -56,6 +56,10 @@ bool namesNoCommand(const CLI::App& app, const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     CLI::App app{"Corvel: card-swipe decision games"};
     app.set_version_flag("--version", "corvel " CORVEL_VERSION);
+    // Like every other failure of a command: an error line.
+    app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
+        return "error: " + CLI::FailureMessage::simple(failed, e);
+    });
     app.require_subcommand(1);
     int status = corvel::kExitOk;
     corvel::addRunCommand(app, status);

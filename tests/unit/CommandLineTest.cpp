@@ -134,6 +134,25 @@ TEST_F(CommandLine, VersionAndUnknownCommands) {
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(none.err, "error: a command is needed; " + commands);
 
+    // What the parser finds wrong is an error line too.
+    for (const char* args : {"validate", "store get k", "play a b", "run x --frames -1"}) {
+        SCOPED_TRACE(args);
+        const Result wrong = corvel(args);
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_EQ(wrong.err.rfind("error: ", 0), 0u) << wrong.err;
+    }
+    const struct {
+        const char* args;
+        const char* said;
+    } ranges[] = {{"run x --frames -1", "error: --frames: Value -1 not in range 0 to 2147483647\n"},
+                  {"run x --dt 0", "error: --dt: not a number of seconds above 0\n"},
+                  {"run x --dt inf", "error: --dt: not a number of seconds above 0\n"}};
+    for (const auto& c : ranges) {
+        const Result wrong = corvel(c.args);
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_EQ(wrong.err.substr(0, wrong.err.find('\n') + 1), c.said) << c.args;
+    }
+
     // "help [COMMAND]" is "[COMMAND] --help".
     const Result help = corvel("help");
     EXPECT_EQ(help.status, 0) << help.err;
