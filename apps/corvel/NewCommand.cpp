@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // The folder's name becomes the game's name, which names the folder of its default store.
 bool isPlainName(const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || name.size() > 100) return false;
+    if (name.empty() || name.size() > 100) return false;
     return std::all_of(name.begin(), name.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '_' || c == '-' || c == '.';
     });
@@ -34,6 +34,11 @@ int writeNewGame(const std::string& folder) {
     fs::path dir = fs::path(folder).lexically_normal();
     if (!dir.has_filename()) dir = dir.parent_path();  // "game/"
     const std::string name = dir.filename().string();
+    if (name == "." || name == "..") {
+        printFailure("new: '" + folder +
+                     "' is no new folder: name it, as its name is the game's (corvel new mygame)");
+        return kExitUsage;
+    }
     if (!isPlainName(name)) {
         printFailure("new: '" + folder +
                      "': the folder's name is the game's name: letters, digits, '_', '-' or '.'");

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -106,9 +109,16 @@ void addRunCommand(CLI::App& app, int& status) {
     cmd->add_option("--scene", args->scene, "start in this scene instead of the first one");
     cmd->add_option("--script", args->script, "a script of steps (JSON)");
     cmd->add_option("--seed", args->seed, "seed of the random source");
-    cmd->add_option("--dt", args->dt, "frame time in seconds")->check(CLI::PositiveNumber);
+    // The parser's own number checks would name the largest double as the upper end.
+    const CLI::Validator positiveSeconds(
+        [](std::string& text) -> std::string {
+            const double seconds = std::strtod(text.c_str(), nullptr);
+            return std::isfinite(seconds) && seconds > 0 ? "" : "not a number of seconds above 0";
+        },
+        "POSITIVE");
+    cmd->add_option("--dt", args->dt, "frame time in seconds")->check(positiveSeconds);
     cmd->add_option("--frames", args->frames, "frames to run after the script")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     cmd->add_option("--store", args->store, "store file, or :memory:");
     cmd->add_option("--data-dir", args->dataDir, "the folder the game writes files to");
     cmd->callback([args, cmd, &status] { status = run(*args, *cmd); });

@@ -185,7 +185,8 @@ int wipe(const StoreArgs& args) {
                      "\": the wipe could not be saved: " + store->status().reason);
         return kExitFailure;
     }
-    std::cout << "wiped " << count << " entries from " << args.store << '\n';
+    std::cout << "wiped " << count << (count == 1 ? " entry" : " entries") << " from " << args.store
+              << '\n';
     return kExitOk;
 }
 

@@ -94,7 +94,7 @@ int set(const SetArgs& args) {
     }
     const PrefValue& value = std::get<PrefValue>(typed);
     KeystashSettings settings;
-    if (!args.game.empty()) settings = GameFolder::readInfo(args.game).store;
+    if (!args.game.empty()) settings = readGameInfo(args.game).store;
     // Seeding may start a store: the file is made when there is none.
     World world(WorldOptions{std::make_shared<PrefsStore>(openSqliteBackend(args.store)), 0, {}});
     const std::vector<LogLine>& log = world.log().capture();

@@ -218,8 +218,12 @@ std::optional<CardRows> cardRows() {
     return rows;
 }
 
+// The limit as the value's bar shows its amount.
 std::string limitText(const C_LimitReached& cause) {
-    const std::string limit = formatNumber(cause.limit, "0.##");
+    std::string pattern = "0.##";
+    for (const ValueScript* v : registeredValues())
+        if (v->identifier == cause.identifier) pattern = v->UserInterface.formatter;
+    const std::string limit = formatNumber(cause.limit, pattern);
     return cause.valueName + (cause.atMax ? " rose to its upper limit, " + limit + "."
                                           : " fell to its lower limit, " + limit + ".");
 }
@@ -372,7 +376,9 @@ void TerminalGame::noteGameOver(const GameStateManager& manager) {
         ended_->answers = manager.swipeCounter + 1;
         ended_->sinceLaunch = std::exchange(resumed_, false);
     }
-    ended_->causes = manager.gameOverCauses;
+    ended_->causes.clear();
+    for (const C_LimitReached& cause : manager.gameOverCauses)
+        ended_->causes.push_back(limitText(cause));
     // The answer is given: what it would change is past.
     ended_->values = valueRows(false);
     const ReignEnds ends = reignEnds();
@@ -400,7 +406,8 @@ int TerminalGame::reign() const {
 std::string TerminalGame::header() const {
     std::string left = game_.info().name + "  -  reign " + std::to_string(reign());
     if (const GameStateManager* manager = GameStateManager::instance)
-        left += ", answers " + std::to_string(manager->swipeCounter);
+        left += ", answers " + std::to_string(manager->swipeCounter) +
+                (resumed_ ? " since the launch" : "");
     const scoreCalculator* calculator = scoreCalculator::instance;
     if (!calculator || !calculator->maxHighScore) return left;
     const std::string right = "best " + std::to_string(calculator->maxHighScore->score);
@@ -474,8 +481,7 @@ std::vector<TerminalRow> TerminalGame::endRows() const {
     rows.insert(rows.end(), end.values.begin(), end.values.end());
     rows.push_back({std::string(kColumns, '-')});
     if (end.causes.empty()) rows.push_back({indented("The reign is over.")});
-    for (const C_LimitReached& cause : end.causes)
-        rows.push_back({indented(clipped(limitText(cause), kText))});
+    for (const std::string& cause : end.causes) rows.push_back({indented(clipped(cause, kText))});
     if (end.eitherEndEnds && !end.causes.empty())
         rows.push_back({indented("Either end of a bar ends the reign.")});
     std::string figures;

@@ -19,12 +19,12 @@ struct TerminalRow {
     bool alert = false;
 };
 
-// What the end of a reign shows.
+// What the end-of-reign screen shows; taken as the game ends, before the scene reloads.
 struct ReignEnd {
     int reign = 0;
     int answers = 0;
     bool sinceLaunch = false;  // the reign began before the launch; its answers are not kept
-    std::vector<C_LimitReached> causes;
+    std::vector<std::string> causes;  // which value reached which limit
     std::vector<TerminalRow> values;  // as they stood
     bool eitherEndEnds = false;       // every bar ends the reign at both ends
     std::optional<int> score, best, played;
@@ -61,8 +61,6 @@ public:
     std::string quit();
 
 private:
-    // What the end-of-reign screen shows; taken as the game ends, before the scene reloads.
-
     void watchGameOver();
     void noteGameOver(const GameStateManager& manager);
     bool takesKeys() const;

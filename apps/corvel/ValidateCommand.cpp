@@ -47,6 +47,8 @@ const std::function<void(World&)> kAuthoringChecks[] = {
     checkFourDirectionAnswers,
     // Conditions that name a value type the scene has no value of.
     checkConditionValues,
+    // Follow-up and fallback cards that the deck can not keep by their place in its groups.
+    checkCardsOutsideTheGroups,
 };
 
 std::string counted(int n, const std::string& noun) {

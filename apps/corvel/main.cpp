@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Commands.hpp"
 #include "corvel/content/JsonFile.hpp"
@@ -20,18 +23,29 @@ std::string commandList(const CLI::App& app) {
     return out;
 }
 
+// The arguments after the program's name; "help [COMMAND]" asks for "[COMMAND] --help".
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args.front() == "help") {
+        args.erase(args.begin());
+        args.push_back("--help");
+    }
+    return args;
+}
+
 // The first argument names the command; the parser would only say that one is required.
-bool namesNoCommand(const CLI::App& app, int argc, char** argv) {
-    if (argc < 2) {
-        printFailure("a command is needed; the commands are: " + commandList(app));
+bool namesNoCommand(const CLI::App& app, const std::vector<std::string>& args) {
+    const std::string commands =
+        "; the commands are: " + commandList(app) + " (corvel help COMMAND describes one)";
+    if (args.empty()) {
+        printFailure("a command is needed" + commands);
         return true;
     }
-    const std::string_view first = argv[1];
+    const std::string_view first = args.front();
     if (first.starts_with("-")) return false;
     for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
         if (command->get_name() == first) return false;
-    printFailure("unknown command '" + std::string(first) +
-                 "'; the commands are: " + commandList(app));
+    printFailure("unknown command '" + std::string(first) + "'" + commands);
     return true;
 }
 
@@ -42,6 +56,10 @@ bool namesNoCommand(const CLI::App& app, int argc, char** argv) {
 int main(int argc, char** argv) {
     CLI::App app{"Corvel: card-swipe decision games"};
     app.set_version_flag("--version", "corvel " CORVEL_VERSION);
+    // Like every other failure of a command: an error line.
+    app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
+        return "error: " + CLI::FailureMessage::simple(failed, e);
+    });
     app.require_subcommand(1);
     int status = corvel::kExitOk;
     corvel::addRunCommand(app, status);
@@ -50,10 +68,13 @@ int main(int argc, char** argv) {
     corvel::addTermsCommand(app, status);
     corvel::addValidateCommand(app, status);
     corvel::addNewCommand(app, status);
-    if (corvel::namesNoCommand(app, argc, argv)) return corvel::kExitUsage;
+    std::vector<std::string> args = corvel::argumentsOf(argc, argv);
+    if (corvel::namesNoCommand(app, args)) return corvel::kExitUsage;
     // The one place a command ends: whatever escapes it becomes an error line and a status.
     try {
-        app.parse(argc, argv);
+        app.name(argv[0]);
+        std::reverse(args.begin(), args.end());  // the parser takes them last first
+        app.parse(args);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? corvel::kExitOk : corvel::kExitUsage;

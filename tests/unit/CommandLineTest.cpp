@@ -124,13 +124,47 @@ TEST_F(CommandLine, VersionAndUnknownCommands) {
     const Result version = corvel("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("corvel ", 0), 0u) << version.out;
-    const std::string commands = "the commands are: run, play, store, terms, validate, new\n";
+    const std::string commands =
+        "the commands are: run, play, store, terms, validate, new "
+        "(corvel help COMMAND describes one)\n";
     const Result bogus = corvel("bogus");
     EXPECT_EQ(bogus.status, 2);
     EXPECT_EQ(bogus.err, "error: unknown command 'bogus'; " + commands);
     const Result none = corvel("");
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(none.err, "error: a command is needed; " + commands);
+
+    // What the parser finds wrong is an error line too.
+    for (const char* args : {"validate", "store get k", "play a b", "run x --frames -1"}) {
+        SCOPED_TRACE(args);
+        const Result wrong = corvel(args);
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_EQ(wrong.err.rfind("error: ", 0), 0u) << wrong.err;
+    }
+    const struct {
+        const char* args;
+        const char* said;
+    } ranges[] = {{"run x --frames -1", "error: --frames: Value -1 not in range 0 to 2147483647\n"},
+                  {"run x --dt 0", "error: --dt: not a number of seconds above 0\n"},
+                  {"run x --dt inf", "error: --dt: not a number of seconds above 0\n"}};
+    for (const auto& c : ranges) {
+        const Result wrong = corvel(c.args);
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_EQ(wrong.err.substr(0, wrong.err.find('\n') + 1), c.said) << c.args;
+    }
+
+    // "help [COMMAND]" is "[COMMAND] --help".
+    const Result help = corvel("help");
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out, corvel("--help").out);
+    EXPECT_NE(help.out.find("Subcommands:"), std::string::npos) << help.out;
+    const Result store = corvel("help store set");
+    EXPECT_EQ(store.status, 0) << store.err;
+    EXPECT_EQ(store.out, corvel("store set --help").out);
+    EXPECT_NE(store.out.find("--scrambled"), std::string::npos) << store.out;
+    const Result unknown = corvel("help bogus");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "error: unknown command 'bogus'; " + commands);
 }
 
 TEST_F(CommandLine, AMissingGameFolderIsNamed) {

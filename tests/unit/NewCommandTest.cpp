@@ -64,6 +64,16 @@ TEST_F(NewCommand, NeverWritesOverAFolderOrTakesANameThatIsNoGameName) {
     const Result badName = corvel("new '" + (dir_ / "my game").string() + "'");
     EXPECT_EQ(badName.status, 2);
     EXPECT_FALSE(fs::exists(dir_ / "my game"));
+    // The working folder has a name, but "." is none to give a game.
+    for (const std::string folder : {".", "..", "sub/.."}) {
+        const Result dot = shell("cd " + dir_.string() + " && mkdir -p sub && " +
+                                 std::string(CORVEL_BINARY) + " new " + folder);
+        EXPECT_EQ(dot.status, 2);
+        EXPECT_EQ(dot.err, "error: new: '" + folder +
+                               "' is no new folder: name it, as its name is the game's (corvel "
+                               "new mygame)\n");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "game.json"));
 
     fs::create_directories(dir_ / "empty");
     EXPECT_EQ(corvel("new " + (dir_ / "empty").string()).status, 0);

@@ -177,7 +177,8 @@ TEST_F(PlayCommand, TheReignCountGoesOnAfterARelaunch) {
 
     const Result again = play(repeated(kLeft + kLeft, 60) + "q", store);
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out.rfind("demo  -  reign " + reign[1].str() + ", answers 0", 0), 0u)
+    EXPECT_EQ(
+        again.out.rfind("demo  -  reign " + reign[1].str() + ", answers 0 since the launch", 0), 0u)
         << again.out;
     // The answers of the resumed reign before the launch are not kept, and the end says so.
     const std::size_t over = again.out.find("demo  -  reign " + reign[1].str() + " is over after ");
@@ -227,8 +228,8 @@ TEST_F(PlayCommand, QuittingKeepsTheGameForTheNextLaunch) {
     const std::vector<std::string> after = screens(again.out);
     ASSERT_EQ(after.size(), 1u);
     // The same card and the same amounts; the preview of the chosen answer is not kept, and
-    // the count of answers starts again with the launch.
-    EXPECT_TRUE(has(after[0], "reign 1, answers 0"));
+    // the count of answers starts again with the launch, and says so.
+    EXPECT_TRUE(has(after[0], "reign 1, answers 0 since the launch "));
     EXPECT_EQ(fromValues(after[0]), fromValues(before[2]));
     // The log was folded into the file before the game ended: the file alone holds it all.
     const fs::path log = store + "-wal";
@@ -248,6 +249,34 @@ TEST_F(PlayCommand, TheStoryStateOfTheAnswersIsShown) {
     EXPECT_TRUE(has(s[2], "  Items: Chain of office\n"));
     EXPECT_TRUE(has(s[2], "  History: Took office (year 2026)\n"));
     EXPECT_TRUE(has(s[2], "  Log: You took office wearing the chain.\n"));
+}
+
+TEST_F(PlayCommand, TheLimitThatEndedTheReignIsShownAsItsBarShowsTheAmount) {
+    // The minimal game with one card, whose right answer takes the money past a limit that
+    // the value's pattern shows whole.
+    const fs::path game = dir_ / "minimal";
+    fs::copy(fs::path(CORVEL_TEST_DIR) / ".." / "games" / "minimal", game,
+             fs::copy_options::recursive);
+    const fs::path scene = game / "scenes" / "Main.json";
+    std::string text = corvel::process::slurp(scene);
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        text.replace(text.find(from), from.size(), to);
+    };
+    replace(R"("limits": { "min": 0, "max": 100, "randomMin": 40, "randomMax": 60 },)",
+            R"("limits": { "min": 0, "max": 50.6, "randomMin": 50, "randomMax": 50 },
+               "UserInterface": { "formatter": "0" },)");
+    replace(R"([ "Harvest", "Feast", "Rest" ])", R"([ "Harvest" ])");
+    replace(R"("fallBackCard": "Rest")", R"("fallBackCard": "Harvest")");
+    std::ofstream(scene, std::ios::trunc) << text;
+
+    const std::string input = (dir_ / "keys").string();
+    std::ofstream(input, std::ios::binary) << kRight + kRight + "q";
+    const Result r = corvel("play " + game.string() + " --seed 1 --store :memory: <" + input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "minimal  -  reign 1 is over after 1 answer\n")) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\n! Money +\\[#{20}\\]  51\n"))) << r.out;
+    EXPECT_TRUE(has(r.out, "\n  Money rose to its upper limit, 51.\n")) << r.out;
 }
 
 TEST_F(PlayCommand, AFolderThatIsNoGameFailsWithUsage) {

@@ -46,4 +46,27 @@ TEST_F(StoreSetCommand, AValueOfTheWrongKindOrNoKindIsBadUsageAndWritesNothing) 
     EXPECT_FALSE(std::filesystem::exists(store()));
 }
 
+TEST_F(StoreSetCommand, AGameFolderThatIsMissingIsNamedAndNothingIsWritten) {
+    const std::string missing = (dir_ / "no-such-game").string();
+    const Result r =
+        corvel("store set x 1 --int --scrambled --game " + missing + " --store " + store());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "error: '" + missing + "' is not a game folder: there is no such folder\n");
+    EXPECT_FALSE(std::filesystem::exists(store()));
+}
+
+TEST_F(StoreSetCommand, AWipeCountsWhatItDeleted) {
+    for (const int seeded : {1, 2}) {
+        for (int i = 0; i < seeded; ++i)
+            ASSERT_EQ(
+                corvel("store set k" + std::to_string(i) + " 1 --int --store " + store()).status,
+                0);
+        const Result wipe = corvel("store wipe --store " + store());
+        EXPECT_EQ(wipe.status, 0) << wipe.err;
+        EXPECT_EQ(wipe.out, "wiped " + std::string(seeded == 1 ? "1 entry" : "2 entries") +
+                                " from " + store() + "\n");
+        EXPECT_EQ(corvel("store list --store " + store()).out, "");
+    }
+}
+
 }  // namespace

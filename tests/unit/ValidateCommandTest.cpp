@@ -281,6 +281,81 @@ TEST_F(ValidateCommand, AConditionOnAValueTheSceneLacksIsAnAuthoringProblem) {
         << r.out;
 }
 
+TEST_F(ValidateCommand, FollowUpAndFallbackCardsOutsideTheGroupsAreAuthoringProblems) {
+    // The deck keeps a queued follow-up by its place in the groups: one in no group with a
+    // delay would never come.
+    const auto card = [](const std::string& left, const std::string& right) {
+        const auto group = [](const std::string& next) {
+            return next.empty() ? std::string("{}")
+                                : R"({ "followUpCard": ")" + next +
+                                      R"(", "followUpDelay": { "min": 1, "max": 1 } })";
+        };
+        return R"({ "components": [ { "type": "EventScript", "Results": {
+            "resultLeft": { "modifiers": )" +
+               group(left) + R"( },
+            "resultRight": { "resultType": "random", "randomModifiers": [ )" +
+               group(right) + " ] } } } ] }";
+    };
+    write("templates/Start.json", card("Later", "Soon"));  // Soon is in a group: fine
+    write("templates/Soon.json", card("", ""));
+    write("templates/Later.json", card("", "Last"));  // a follow-up of a follow-up
+    write("templates/Last.json", card("", ""));
+    write("templates/Reward.json", card("", ""));
+    write("templates/Spare.json", card("", ""));
+    write("assets/QuestDefinition/Door.json", R"({ "fullfillmentResult": { "result": {
+        "modifiers": { "followUpCard": "Reward" } } } })");
+    write("scenes/Main.json", R"({ "objects": [
+        { "name": "Translation", "components": [ { "type": "TranslationManager" } ] },
+        { "name": "Deck", "components": [ { "type": "CardStack", "allCards": [
+          { "groupName": "Main", "groupCards": [ "Start" ] },
+          { "groupName": "Later", "groupCards": [ "Soon" ] } ], "fallBackCard": "Spare" } ] } ] })");
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 1);
+    const auto followUp = [](const std::string& name) {
+        return "warning: Corvel warning (CardStack): the follow-up card '" + name +
+               "' is in no group of the deck 'Deck', so a delayed follow-up is never shown and "
+               "its draws are not counted; add it to a group (with \"isDrawable\": false).";
+    };
+    std::vector<std::string> found;
+    for (const std::string& line : linesOf(r.out))
+        if (line.find("is in no group") != std::string::npos) found.push_back(line);
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "warning: Corvel warning (CardStack): the fallback card 'Spare' is in no "
+                         "group of the deck 'Deck', so its draws can not be counted; add it to a "
+                         "group.",
+                         followUp("Reward"), followUp("Later"), followUp("Last")}))
+        << r.out;
+
+    // In a group, not drawable on their own: nothing to report.
+    write("scenes/Main.json", R"({ "objects": [
+        { "name": "Translation", "components": [ { "type": "TranslationManager" } ] },
+        { "name": "Deck", "components": [ { "type": "CardStack", "allCards": [
+          { "groupName": "Main", "groupCards": [ "Start", "Spare" ] },
+          { "groupName": "Later", "groupCards": [ "Soon", "Later", "Last", "Reward" ] } ],
+          "fallBackCard": "Spare" } ] } ] })");
+    const Result clean = validate(game().string());
+    EXPECT_EQ(clean.out.find("is in no group"), std::string::npos) << clean.out;
+}
+
+TEST_F(ValidateCommand, TheGuidesExampleIsWhatItPrintsForAMisspeltTypeInTheMinimalGame) {
+    const fs::path root = fs::path(CORVEL_TEST_DIR) / "..";
+    fs::copy(root / "games" / "minimal", game(), fs::copy_options::recursive);
+    const fs::path harvest = game() / "templates" / "Harvest.json";
+    std::string text = slurp(harvest);
+    const std::string people = R"("modifier": "people", "valueAdd": 10)";
+    ASSERT_NE(text.find(people), std::string::npos);
+    text.replace(text.find(people), people.size(), R"("modifier": "peeple", "valueAdd": 10)");
+    std::ofstream(harvest, std::ios::trunc) << text;
+
+    const std::string guide = slurp(root / "docs" / "authoring.md");
+    const std::size_t start = guide.find("```\nerror: templates/Harvest.json");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = guide.find("```", start + 3);
+    const Result r = validate(game().string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, guide.substr(start + 4, end - start - 4));
+}
+
 TEST_F(ValidateCommand, TheDemoGameIsCleanWithoutNotesOnTypesItNeverNames) {
     const Result r = validate(std::string(CORVEL_TEST_DIR) + "/../games/demo");
     EXPECT_EQ(r.status, 0) << r.out;

@@ -12,8 +12,8 @@
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/story/InventoryItem.hpp"
 #include "corvel/story/QuestDefinition.hpp"
-#include "corvel/values/valueManager.hpp"
 #include "corvel/values/valueDefinitions.hpp"
+#include "corvel/values/valueManager.hpp"
 
 namespace corvel {
 
@@ -226,6 +226,70 @@ void checkConditionValues(World& world) {
         std::vector<const Conditions*> lists{&item->consumeConditions.conditions};
         addResultConditions(item->consumeEffect.result, lists);
         reportMissingValues("the item '" + item->name + "'", lists);
+    }
+}
+
+namespace {
+
+void addFollowUps(const EventScript::result& r, std::vector<TemplateRef>& out) {
+    for (const EventScript::modifierGroup* group :
+         {&r.modifiers, &r.modifiersTrue, &r.modifiersFalse})
+        if (group->followUpCard) out.push_back(group->followUpCard);
+    for (const EventScript::modifierGroup& group : r.randomModifiers)
+        if (group.followUpCard) out.push_back(group.followUpCard);
+}
+
+std::vector<TemplateRef> followUpsOf(const EventScript& card) {
+    std::vector<TemplateRef> out;
+    const EventScript::resultGroup& r = card.Results;
+    for (const EventScript::result* result :
+         {&r.resultLeft, &r.resultRight, &r.resultUp, &r.resultDown, &r.additional_choice_0,
+          &r.additional_choice_1})
+        addFollowUps(*result, out);
+    return out;
+}
+
+}  // namespace
+
+void checkCardsOutsideTheGroups(World& world) {
+    std::vector<CardStack*> decks;
+    for (const auto& root : world.roots()) root->GetComponentsInChildren(decks, true);
+    std::vector<TemplateRef> questFollowUps;
+    for (const QuestDefinition* quest :
+         world.resources().assetsOf<QuestDefinition>("QuestDefinition"))
+        addFollowUps(quest->fullfillmentResult.result, questFollowUps);
+    for (const CardStack* deck : decks) {
+        const auto inGroups = [deck](const TemplateRef& card) {
+            return deck->getCardIndex(card).validIndex;
+        };
+        const std::string where =
+            "' is in no group of the deck '" + deck->gameObject().path() + "'";
+        if (deck->fallBackCard && !inGroups(deck->fallBackCard))
+            logWarning("Corvel warning (CardStack): the fallback card '" +
+                       deck->fallBackCard.root->name + where +
+                       ", so its draws can not be counted; add it to a group.");
+        // The cards the deck can show, follow-ups of follow-ups included.
+        std::vector<TemplateRef> shown;
+        for (const CardStack::cardCategory& group : deck->allCards)
+            for (const TemplateRef& card : group.groupCards)
+                if (card) shown.push_back(card);
+        if (deck->fallBackCard) shown.push_back(deck->fallBackCard);
+        std::vector<const SceneObject*> reported;
+        const auto followUp = [&](const TemplateRef& card) {
+            if (inGroups(card) ||
+                std::find(reported.begin(), reported.end(), card.root) != reported.end())
+                return;
+            reported.push_back(card.root);
+            shown.push_back(card);
+            logWarning("Corvel warning (CardStack): the follow-up card '" + card.root->name +
+                       where +
+                       ", so a delayed follow-up is never shown and its draws are not counted; "
+                       "add it to a group (with \"isDrawable\": false).");
+        };
+        for (const TemplateRef& card : questFollowUps) followUp(card);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (const EventScript* script = shown[i].root->GetComponent<EventScript>())
+                for (const TemplateRef& next : followUpsOf(*script)) followUp(next);
     }
 }
 

@@ -54,4 +54,10 @@ void checkFourDirectionAnswers(World& world);
 // left out is the usual case.
 void checkConditionValues(World& world);
 
+// A warning for each follow-up card (of a deck's cards, its follow-ups and the quests) and each
+// fallback card that is in none of the deck's groups. The deck keeps its cards by their place
+// in the groups: such a card's draws are not counted, and a follow-up queued with a delay is
+// never shown.
+void checkCardsOutsideTheGroups(World& world);
+
 }  // namespace corvel
