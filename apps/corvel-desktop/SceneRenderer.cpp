@@ -258,7 +258,8 @@ void SceneRenderer::drawInputField(const InputField& field, const LayoutBox& box
 }
 
 void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
-                         const WidgetInput& widgets, Vector2 reference, Vector2 screen) {
+                         const WidgetInput& widgets, Vector2 reference, Vector2 screen,
+                         const std::vector<LayoutBox>& over) {
     if (worldId_ != world.id()) {
         // A relaunch: components of the old world are gone, and so are their pictures.
         worldId_ = world.id();
@@ -283,7 +284,12 @@ void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
         const SDL_FRect ends[] = {{0, 0, screen.x, barY}, {0, screen.y - barY, screen.x, barY}};
         SDL_RenderFillRectsF(renderer_, ends, 2);
     }
+    drawBoxes(boxes, widgets);
+    drawBoxes(over, widgets);
+    texts_.sweep();
+}
 
+void SceneRenderer::drawBoxes(const std::vector<LayoutBox>& boxes, const WidgetInput& widgets) {
     for (const LayoutBox& box : boxes) {
         for (const auto& c : box.object->components()) {
             if (!c->isActiveAndEnabled()) continue;
@@ -309,7 +315,6 @@ void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
             }
         }
     }
-    texts_.sweep();
 }
 
 }  // namespace corvel
