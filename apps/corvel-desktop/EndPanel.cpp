@@ -29,28 +29,26 @@ std::string limitText(const C_LimitReached& cause) {
 }  // namespace
 
 EndPanel::EndPanel() : root_("EndPanel") {
-    using overlay::child, overlay::placed;
+    using overlay::child, overlay::placed, overlay::text;
     root_.transform = placed({0, 0}, {1, 1}, {0, 0}, {0, 0});
     overlay::image(root_, kDim);
     SceneObject& sheet =
-        child(root_, "Sheet", placed({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {880, 1040}));
+        child(root_, "Sheet", placed({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {880, 860}));
     overlay::image(sheet, kPaper);
-    SceneObject& band = child(sheet, "Band", placed({0, 1}, {1, 1}, {0, 0}, {0, 190}, {0.5f, 1}));
+    SceneObject& band = child(sheet, "Band", placed({0, 1}, {1, 1}, {0, 0}, {0, 150}, {0.5f, 1}));
     overlay::image(band, kBand);
-    heading_ = &overlay::text(child(band, "Heading", placed({0, 0}, {1, 1}, {0, 0}, {-60, -30})),
-                              60, TextAnchor::MiddleCenter, kWhite);
-    causes_ = &overlay::text(
-        child(sheet, "Causes", placed({0, 1}, {1, 1}, {0, -240}, {-100, 300}, {0.5f, 1})), 44,
-        TextAnchor::UpperCenter, kCause);
-    score_ = &overlay::text(
-        child(sheet, "Score", placed({0, 0}, {1, 0}, {0, 330}, {-100, 120}, {0.5f, 0})), 84,
-        TextAnchor::MiddleCenter, kInk);
-    best_ = &overlay::text(
-        child(sheet, "Best", placed({0, 0}, {1, 0}, {0, 240}, {-100, 80}, {0.5f, 0})), 48,
-        TextAnchor::MiddleCenter, kInk);
-    overlay::text(child(sheet, "Hint", placed({0, 0}, {1, 0}, {0, 60}, {-100, 110}, {0.5f, 0})), 38,
-                  TextAnchor::MiddleCenter, kHint)
-        .text = "Click or press a key to begin the next reign.";
+    text(child(band, "Heading", placed({0, 0}, {1, 1}, {0, 0}, {-60, 0})), 64,
+         TextAnchor::MiddleCenter, kWhite)
+        .text = "The reign is over";
+    const auto line = [&](const char* name, float top, float height) -> SceneObject& {
+        return child(sheet, name, placed({0, 1}, {1, 1}, {0, -top}, {-100, height}, {0.5f, 1}));
+    };
+    answers_ = &text(line("Answers", 170, 60), 40, TextAnchor::MiddleCenter, kHint);
+    causes_ = &text(line("Causes", 250, 170), 44, TextAnchor::UpperCenter, kCause);
+    score_ = &text(line("Score", 440, 120), 88, TextAnchor::MiddleCenter, kInk);
+    best_ = &text(line("Best", 560, 70), 50, TextAnchor::MiddleCenter, kInk);
+    text(line("Hint", 700, 110), 38, TextAnchor::MiddleCenter, kHint).text =
+        "Click or press a key to begin the next reign.";
 }
 
 void EndPanel::watch() {
@@ -80,12 +78,11 @@ void EndPanel::noteGameOver(const GameStateManager& manager) {
 
 void EndPanel::fill() {
     const Ended& end = *ended_;
-    heading_->text = "The reign is over after " + std::to_string(end.answers) +
-                     (end.answers == 1 ? " answer" : " answers");
+    answers_->text =
+        "after " + std::to_string(end.answers) + (end.answers == 1 ? " answer" : " answers");
     causes_->text.clear();
     for (const std::string& cause : end.causes)
         causes_->text += (causes_->text.empty() ? "" : "\n") + cause;
-    if (causes_->text.empty()) causes_->text = "The reign is over.";
     score_->text = end.score ? "Score " + std::to_string(*end.score) : "";
     best_->text = end.best ? "Best " + std::to_string(*end.best) : "";
 }

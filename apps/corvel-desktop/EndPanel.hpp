@@ -43,7 +43,7 @@ private:
     Ref<GameStateManager> watched_;
     bool pointerWasHeld_ = false;
     SceneObject root_;
-    Text* heading_;
+    Text* answers_;
     Text* causes_;
     Text* score_;
     Text* best_;
