@@ -179,7 +179,8 @@ TEST_F(DemoLook, ADragMovesTheCardWithThePointerShowsThePreviewsAndTheAnswerBrin
     for (int y = cy - 20; y < cy + 20; ++y)
         for (int x = cx - 20; x < cx + 20; ++x) patch.push_back(pixel(before, x, y));
 
-    // The card follows the pointer one to one: 60 pixels to the right.
+    // 60 pixels to the right: the card's animator moves it 0.6 of the way (650 reference
+    // pixels for a drag of the whole screen), 36 pixels.
     const Vector2 grab{static_cast<float>(cx), static_cast<float>(kHeight - cy)};
     frames(1, grab);
     frames(5, Vector2{grab.x + 60, grab.y});
@@ -196,7 +197,7 @@ TEST_F(DemoLook, ADragMovesTheCardWithThePointerShowsThePreviewsAndTheAnswerBrin
             }
         if (off < bestOff) bestOff = off, best = dx;
     }
-    EXPECT_NEAR(best, 60, 2);
+    EXPECT_NEAR(best, 36, 2);
 
     // Past the answer's threshold: its label shows over the card and the values it changes
     // have their preview dots; the others have none.
