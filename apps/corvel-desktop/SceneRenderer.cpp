@@ -72,6 +72,20 @@ bool isUpright(const LayoutBox& box) {
     return box.toScreen.b == 0 && box.toScreen.c == 0 && box.toScreen.a > 0 && box.toScreen.d > 0;
 }
 
+// Whether the first box paints the whole screen in an opaque plain colour (a backdrop), so
+// that clearing the frame first would only be painted over.
+bool paintsWholeScreen(const std::vector<LayoutBox>& boxes, Vector2 screen) {
+    if (boxes.empty()) return false;
+    const LayoutBox& box = boxes.front();
+    const auto* image = box.object->GetComponent<Image>();
+    if (!image || !image->isActiveAndEnabled() || image->shownSprite() ||
+        channel(image->color.a) != 255 || !(image->fillAmount >= 1) ||
+        box.object->GetComponent<Button>() || !isUpright(box))
+        return false;
+    const Vector2 lower = box.corner(0, 0), upper = box.corner(1, 1);
+    return lower.x <= 0 && lower.y <= 0 && upper.x >= screen.x && upper.y >= screen.y;
+}
+
 }  // namespace
 
 void SceneRenderer::fill(const LayoutBox& box, const std::vector<Vertex>& polygon,
@@ -268,9 +282,11 @@ void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
     }
     screenHeight_ = screen.y;
     // The canvas colour clears the frame; bars cover what lies outside the canvas.
-    const SDL_Color canvas = toSdl(kCanvas);
-    SDL_SetRenderDrawColor(renderer_, canvas.r, canvas.g, canvas.b, canvas.a);
-    SDL_RenderClear(renderer_);
+    if (!paintsWholeScreen(boxes, screen)) {
+        const SDL_Color canvas = toSdl(kCanvas);
+        SDL_SetRenderDrawColor(renderer_, canvas.r, canvas.g, canvas.b, canvas.a);
+        SDL_RenderClear(renderer_);
+    }
     const CanvasFit fit = fitCanvas(reference, screen);
     const float barX = std::floor(fit.offset.x), barY = std::floor(fit.offset.y);
     const SDL_Color bars = toSdl(kBars);
