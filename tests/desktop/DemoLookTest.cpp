@@ -268,7 +268,8 @@ TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
     EXPECT_LE(off, static_cast<long>(kPixelsOffShare * image->w * image->h));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, DemoGolden, testing::Values("portrait", "landscape", "ended"));
+INSTANTIATE_TEST_SUITE_P(Layouts, DemoGolden,
+                         testing::Values("portrait", "landscape", "ended", "dismissed"));
 
 }  // namespace
 }  // namespace corvel
