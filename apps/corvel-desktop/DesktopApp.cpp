@@ -8,9 +8,11 @@
 #include <stdexcept>
 
 #include "DesktopInput.hpp"
+#include "EndPanel.hpp"
 #include "SceneRenderer.hpp"
 #include "Sdl.hpp"
 #include "SdlAudioDevice.hpp"
+#include "StoryLines.hpp"
 #include "corvel/content/GameFolder.hpp"
 #include "corvel/content/GameSession.hpp"
 #include "corvel/content/Script.hpp"
@@ -45,6 +47,7 @@ public:
     }
 
     void beforeFrame(World& world) {
+        end_.watch();
         layout(world);
         widgets_.beforeFrame(world, boxes_);
     }
@@ -54,9 +57,13 @@ public:
     }
     void draw(World& world) {
         layout(world);
-        renderer_->draw(world, boxes_, widgets_, reference_, screen(world));
+        over_.clear();
+        story_.layout(reference_, screen(world), over_);
+        end_.layout(reference_, screen(world), over_);
+        renderer_->draw(world, boxes_, widgets_, reference_, screen(world), over_);
     }
     WidgetInput& widgets() { return widgets_; }
+    EndPanel& endPanel() { return end_; }
     const std::vector<LayoutBox>& boxes() const { return boxes_; }
 
 private:
@@ -72,7 +79,19 @@ private:
     Vector2 reference_;
     WidgetInput widgets_;
     std::vector<LayoutBox> boxes_;
+    StoryLines story_;
+    EndPanel end_;
+    std::vector<LayoutBox> over_;
 };
+
+// While the end of a reign is shown, a click or key dismisses it and goes no further.
+bool dismissesEndPanel(const SDL_Event& event, EndPanel& panel) {
+    if (!panel.shown()) return false;
+    const bool press = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
+                       (event.type == SDL_KEYDOWN && !event.key.repeat);
+    if (press) panel.dismiss();
+    return press;
+}
 
 SessionOptions sessionOptions(const DesktopArgs& args, const Script& script) {
     SessionOptions options;
@@ -130,7 +149,11 @@ int screenshot(const DesktopArgs& args, const GameFolder& game, const Script& sc
         }
         presenter.setRenderer(frame.renderer());
     };
-    options.beforeFrame = [&](World& world) { presenter.beforeFrame(world); };
+    options.beforeFrame = [&](World& world) {
+        // A scripted run has no events: a press of its pointer dismisses the end panel.
+        presenter.endPanel().dismissOnPress(world);
+        presenter.beforeFrame(world);
+    };
     options.afterFrame = [&](World& world) {
         target(world);
         presenter.afterFrame(world);
@@ -202,7 +225,8 @@ int window(const DesktopArgs& args, const GameFolder& game) {
     for (int frame = 0; args.frames < 0 || frame < args.frames; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
-            if (!input.handle(event, session.world(), presenter.widgets(), presenter.boxes()))
+            if (!dismissesEndPanel(event, presenter.endPanel()) &&
+                !input.handle(event, session.world(), presenter.widgets(), presenter.boxes()))
                 return kExitOk;
         const Uint64 now = SDL_GetPerformanceCounter();
         const float elapsed = static_cast<float>(now - last) / SDL_GetPerformanceFrequency();

@@ -72,6 +72,20 @@ bool isUpright(const LayoutBox& box) {
     return box.toScreen.b == 0 && box.toScreen.c == 0 && box.toScreen.a > 0 && box.toScreen.d > 0;
 }
 
+// Whether the first box paints the whole screen in an opaque plain colour (a backdrop), so
+// that clearing the frame first would only be painted over.
+bool paintsWholeScreen(const std::vector<LayoutBox>& boxes, Vector2 screen) {
+    if (boxes.empty()) return false;
+    const LayoutBox& box = boxes.front();
+    const auto* image = box.object->GetComponent<Image>();
+    if (!image || !image->isActiveAndEnabled() || image->shownSprite() ||
+        channel(image->color.a) != 255 || !(image->fillAmount >= 1) ||
+        box.object->GetComponent<Button>() || !isUpright(box))
+        return false;
+    const Vector2 lower = box.corner(0, 0), upper = box.corner(1, 1);
+    return lower.x <= 0 && lower.y <= 0 && upper.x >= screen.x && upper.y >= screen.y;
+}
+
 }  // namespace
 
 void SceneRenderer::fill(const LayoutBox& box, const std::vector<Vertex>& polygon,
@@ -258,7 +272,8 @@ void SceneRenderer::drawInputField(const InputField& field, const LayoutBox& box
 }
 
 void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
-                         const WidgetInput& widgets, Vector2 reference, Vector2 screen) {
+                         const WidgetInput& widgets, Vector2 reference, Vector2 screen,
+                         const std::vector<LayoutBox>& over) {
     if (worldId_ != world.id()) {
         // A relaunch: components of the old world are gone, and so are their pictures.
         worldId_ = world.id();
@@ -267,9 +282,11 @@ void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
     }
     screenHeight_ = screen.y;
     // The canvas colour clears the frame; bars cover what lies outside the canvas.
-    const SDL_Color canvas = toSdl(kCanvas);
-    SDL_SetRenderDrawColor(renderer_, canvas.r, canvas.g, canvas.b, canvas.a);
-    SDL_RenderClear(renderer_);
+    if (!paintsWholeScreen(boxes, screen)) {
+        const SDL_Color canvas = toSdl(kCanvas);
+        SDL_SetRenderDrawColor(renderer_, canvas.r, canvas.g, canvas.b, canvas.a);
+        SDL_RenderClear(renderer_);
+    }
     const CanvasFit fit = fitCanvas(reference, screen);
     const float barX = std::floor(fit.offset.x), barY = std::floor(fit.offset.y);
     const SDL_Color bars = toSdl(kBars);
@@ -283,7 +300,12 @@ void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
         const SDL_FRect ends[] = {{0, 0, screen.x, barY}, {0, screen.y - barY, screen.x, barY}};
         SDL_RenderFillRectsF(renderer_, ends, 2);
     }
+    drawBoxes(boxes, widgets);
+    drawBoxes(over, widgets);
+    texts_.sweep();
+}
 
+void SceneRenderer::drawBoxes(const std::vector<LayoutBox>& boxes, const WidgetInput& widgets) {
     for (const LayoutBox& box : boxes) {
         for (const auto& c : box.object->components()) {
             if (!c->isActiveAndEnabled()) continue;
@@ -309,7 +331,6 @@ void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
             }
         }
     }
-    texts_.sweep();
 }
 
 }  // namespace corvel

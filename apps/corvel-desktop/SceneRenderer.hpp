@@ -22,9 +22,9 @@ public:
     SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& gameDir);
 
     // The whole frame on a target of the screen's size: bars around the reference canvas,
-    // then the boxes in order.
+    // then the boxes in order, then the app's own boxes over them.
     void draw(World& world, const std::vector<LayoutBox>& boxes, const WidgetInput& widgets,
-              Vector2 reference, Vector2 screen);
+              Vector2 reference, Vector2 screen, const std::vector<LayoutBox>& over = {});
     const RenderStats& stats() const { return stats_; }
 
     struct Vertex {
@@ -43,6 +43,7 @@ private:
     // Returns the drawn text's width in the box's units.
     float drawText(const Component& owner, const LayoutBox& box, TextRequest request, Color color,
                    float fontSize);
+    void drawBoxes(const std::vector<LayoutBox>& boxes, const WidgetInput& widgets);
     void drawSlider(const Slider& slider, const LayoutBox& box);
     void drawScrollbar(const Scrollbar& bar, const LayoutBox& box);
     void drawToggle(const Toggle& toggle, const LayoutBox& box);

@@ -1,0 +1,275 @@
+// The demo game as a player sees it at 540×960 (half its reference size): the card, its
+// picture and texts, the value bars, a drag and its previews, checked on the frame's pixels;
+// and a small golden frame per layout, drawn by the app itself.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "DesktopTestSupport.hpp"
+#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/EventScript.hpp"
+#include "corvel/content/GameFolder.hpp"
+#include "corvel/content/GameSession.hpp"
+#include "corvel/platform/World.hpp"
+#include "corvel/values/ValueScript.hpp"
+
+namespace corvel {
+namespace {
+
+namespace fs = std::filesystem;
+using desktop_test::Offscreen;
+using desktop_test::pixel;
+using desktop_test::Rgba;
+
+const fs::path kDemo = fs::path(CORVEL_GAMES_DIR) / "demo";
+constexpr int kWidth = 540, kHeight = 960;
+
+// A box's rectangle on screen, rows counted from the top like the surface's.
+struct ScreenRect {
+    int left, top, right, bottom;  // right and bottom excluded
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool inside(const ScreenRect& outer) const {
+        return left >= outer.left && top >= outer.top && right <= outer.right &&
+               bottom <= outer.bottom;
+    }
+};
+
+ScreenRect onScreen(const LayoutBox& box) {
+    const Vector2 lower = box.corner(0, 0), upper = box.corner(1, 1);
+    return {
+        static_cast<int>(std::lround(lower.x)), static_cast<int>(std::lround(kHeight - upper.y)),
+        static_cast<int>(std::lround(upper.x)), static_cast<int>(std::lround(kHeight - lower.y))};
+}
+
+// The card's paper and the ink of its texts.
+bool isPaper(Rgba p) {
+    return std::abs(p.r - 252) < 8 && std::abs(p.g - 247) < 8 && std::abs(p.b - 235) < 8;
+}
+bool isInk(Rgba p) {
+    return p.r + p.g + p.b < 330;
+}
+// The filled part of a value bar, and the white of a preview dot.
+bool isBarFill(Rgba p) {
+    return std::abs(p.r - 77) < 20 && std::abs(p.g - 77) < 20 && std::abs(p.b - 82) < 20;
+}
+bool isWhite(Rgba p) {
+    return p.r > 235 && p.g > 235 && p.b > 235;
+}
+
+class DemoLook : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        libraries_ = new sdl::Libraries();
+    }
+    static void TearDownTestSuite() {
+        delete libraries_;
+        libraries_ = nullptr;
+    }
+
+    DemoLook() : game_(GameFolder::load(kDemo)), screen_(kWidth, kHeight, kDemo) {
+        SessionOptions options;
+        options.store = ":memory:";
+        options.seed = 3;
+        options.screenWidth = kWidth;
+        options.screenHeight = kHeight;
+        options.output = [](const std::string&) {};
+        session_.emplace(game_, options);
+    }
+
+    World& world() { return session_->world(); }
+    // Frames with the pointer held at `at` (screen pixels from the lower-left corner), or
+    // released when there is none.
+    void frames(int count, std::optional<Vector2> at = std::nullopt) {
+        world().input().setPointer(at.has_value(), at.value_or(world().input().pointerPosition()));
+        session_->frames(count);
+    }
+    SDL_Surface* draw() {
+        screen_.draw(world(), game_.info().referenceResolution);
+        return screen_.surface.get();
+    }
+    const LayoutBox& box(const std::string& path) {
+        for (const LayoutBox& b : screen_.boxes)
+            if (b.object->path() == path) return b;
+        ADD_FAILURE() << "no box for " << path;
+        return screen_.boxes.front();
+    }
+    SceneObject& card() {
+        SceneObject* shown = CardStack::instance ? CardStack::instance->spawnedCard.get() : nullptr;
+        if (!shown) throw std::runtime_error("no card on show");
+        return *shown;
+    }
+    std::string cardPath(const std::string& child) { return card().path() + "/" + child; }
+
+    // Pixels of a rectangle for which `test` holds.
+    template <class Test>
+    int count(SDL_Surface* s, const ScreenRect& r, Test test) {
+        int n = 0;
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, s->h); ++y)
+            for (int x = std::max(r.left, 0); x < std::min(r.right, s->w); ++x)
+                n += test(pixel(s, x, y));
+        return n;
+    }
+
+    // The card's picture is drawn (little paper shows through it), and the title and the
+    // question put ink inside their rectangles, all within the card's rectangle.
+    void expectTheCardDrawn(SDL_Surface* shot) {
+        const ScreenRect cardRect = onScreen(box(card().path()));
+        const ScreenRect picture = onScreen(box(cardPath("Picture")));
+        EXPECT_TRUE(picture.inside(cardRect));
+        EXPECT_LT(count(shot, picture, isPaper), picture.width() * picture.height() / 20);
+        for (const char* text : {"Title", "Question"}) {
+            const ScreenRect r = onScreen(box(cardPath(text)));
+            EXPECT_TRUE(r.inside(cardRect)) << text;
+            EXPECT_GT(count(shot, r, isInk), 150) << text;
+        }
+        // Paper around them: the card's own colour shows in its margin.
+        const ScreenRect margin{cardRect.left + 2, cardRect.top + 2, cardRect.left + 12,
+                                cardRect.bottom - 2};
+        EXPECT_EQ(count(shot, margin, isPaper), margin.width() * margin.height());
+    }
+
+    static inline sdl::Libraries* libraries_ = nullptr;
+    GameFolder game_;
+    Offscreen screen_;
+    std::optional<GameSession> session_;
+};
+
+TEST_F(DemoLook, TheFirstCardShowsItsPictureAndTextsAndTheBarsAreFilledInProportion) {
+    frames(120);  // the card is in and the bars have glided to their amounts
+    expectTheCardDrawn(draw());
+    // Amounts as the game drew them, then moved towards either end.
+    for (const float push : {0.0f, 40.0f, -35.0f}) {
+        for (const char* name : {"Money", "People", "Party", "Police"}) {
+            auto* value = world().find(std::string("Values/") + name)->GetComponent<ValueScript>();
+            if (push != 0) value->setValue(50 + push);
+        }
+        frames(120);
+        SDL_Surface* shot = draw();
+        for (const char* name : {"Money", "People", "Party", "Police"}) {
+            const std::string path = std::string("Values/") + name;
+            const auto* value = world().find(path)->GetComponent<ValueScript>();
+            const ScreenRect bar = onScreen(box(path + "/Bar"));
+            const int row = (bar.top + bar.bottom) / 2;
+            int filled = 0;
+            for (int x = bar.left; x < bar.right; ++x) filled += isBarFill(pixel(shot, x, row));
+            EXPECT_NEAR(filled, value->value / value->limits.max * bar.width(), 2.5)
+                << name << " at " << value->value;
+        }
+    }
+}
+
+TEST_F(DemoLook, ADragMovesTheCardWithThePointerShowsThePreviewsAndTheAnswerBringsTheNext) {
+    frames(120);
+    const std::string firstTitle =
+        card().GetComponent<EventScript>()->textFields.titleText.textContent;
+    SDL_Surface* before = draw();
+    const ScreenRect start = onScreen(box(card().path()));
+    // A patch of the picture around the card's centre, the point it turns about.
+    const int cx = (start.left + start.right) / 2, cy = (start.top + start.bottom) / 2;
+    std::vector<Rgba> patch;
+    for (int y = cy - 20; y < cy + 20; ++y)
+        for (int x = cx - 20; x < cx + 20; ++x) patch.push_back(pixel(before, x, y));
+
+    // 60 pixels to the right: the card's animator moves it 0.6 of the way (650 reference
+    // pixels for a drag of the whole screen), 36 pixels.
+    const Vector2 grab{static_cast<float>(cx), static_cast<float>(kHeight - cy)};
+    frames(1, grab);
+    frames(5, Vector2{grab.x + 60, grab.y});
+    SDL_Surface* dragged = draw();
+    int best = 0;
+    long bestOff = LONG_MAX;
+    for (int dx = -30; dx <= 150; ++dx) {
+        long off = 0;
+        std::size_t i = 0;
+        for (int y = cy - 20; y < cy + 20; ++y)
+            for (int x = cx - 20; x < cx + 20; ++x, ++i) {
+                const Rgba a = patch[i], b = pixel(dragged, x + dx, y);
+                off += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            }
+        if (off < bestOff) bestOff = off, best = dx;
+    }
+    EXPECT_NEAR(best, 36, 2);
+
+    // Past the answer's threshold: its label shows over the card and the values it changes
+    // have their preview dots; the others have none.
+    frames(5, Vector2{grab.x + 200, grab.y});
+    SDL_Surface* previewed = draw();
+    const ScreenRect label = onScreen(box(cardPath("AnswerRight")));
+    EXPECT_GT(count(previewed, label, [](Rgba p) { return p.r + p.g + p.b < 200; }),
+              label.width() * label.height() / 3);
+    int previews = 0;
+    for (const char* name : {"Money", "People", "Party", "Police"}) {
+        const std::string path = std::string("Values/") + name;
+        const bool changes =
+            world().find(path)->GetComponent<ValueScript>()->nextValueChange.valueWasSetForChange;
+        previews += changes;
+        const int dots = count(previewed, onScreen(box(path + "/Icon")), isWhite) +
+                         count(previewed, onScreen(box(path + "/Preview")), isWhite);
+        const int bare = count(before, onScreen(box(path + "/Icon")), isWhite);
+        if (changes)
+            EXPECT_GT(dots, bare + 100) << name;
+        else
+            EXPECT_EQ(dots, bare) << name;
+    }
+    EXPECT_GT(previews, 0);
+
+    // Let go: the answer is given and the next card is on show, drawn in full.
+    frames(120);
+    EXPECT_NE(card().GetComponent<EventScript>()->textFields.titleText.textContent, firstTitle);
+    expectTheCardDrawn(draw());
+}
+
+// ---- golden frames, drawn by the app with its overlays ----
+
+// Channels may differ this much, and this share of the pixels more: font hinting and filter
+// rounding move a few text edges, a moved or missing element moves far more.
+constexpr int kChannelTolerance = 40;
+constexpr double kPixelsOffShare = 0.004;
+
+class DemoGolden : public testing::TestWithParam<std::string> {};
+
+TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
+    const fs::path dir = fs::path(CORVEL_TEST_DIR) / "desktop" / "demo";
+    const fs::path shot = fs::temp_directory_path() /
+                          ("corvel-demo-" + GetParam() + std::to_string(::getpid()) + ".png");
+    const std::string command = std::string(CORVEL_DESKTOP_BINARY) + " " + kDemo.string() +
+                                " --store :memory: --script " +
+                                (dir / (GetParam() + ".json")).string() + " --screenshot " +
+                                shot.string() + " >/dev/null 2>&1";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    const fs::path goldenFile = dir / (GetParam() + ".png");
+    const char* update = std::getenv("CORVEL_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1")
+        fs::copy_file(shot, goldenFile, fs::copy_options::overwrite_existing);
+    sdl::Surface image(IMG_Load(shot.c_str()));
+    sdl::Surface golden(IMG_Load(goldenFile.c_str()));
+    fs::remove(shot);
+    ASSERT_TRUE(image && golden);
+    ASSERT_EQ(image->w, golden->w);
+    ASSERT_EQ(image->h, golden->h);
+    long off = 0;
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x) {
+            const Rgba a = pixel(image.get(), x, y), b = pixel(golden.get(), x, y);
+            off += std::abs(a.r - b.r) > kChannelTolerance ||
+                   std::abs(a.g - b.g) > kChannelTolerance ||
+                   std::abs(a.b - b.b) > kChannelTolerance;
+        }
+    EXPECT_LE(off, static_cast<long>(kPixelsOffShare * image->w * image->h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DemoGolden,
+                         testing::Values("portrait", "landscape", "ended", "dismissed"));
+
+}  // namespace
+}  // namespace corvel
