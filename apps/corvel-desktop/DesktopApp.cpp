@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "DesktopInput.hpp"
+#include "DeveloperOverlay.hpp"
 #include "SceneRenderer.hpp"
 #include "Sdl.hpp"
 #include "SdlAudioDevice.hpp"
@@ -41,6 +42,7 @@ public:
         if (renderer == target_) return;
         target_ = renderer;
         renderer_.reset();
+        overlay_.setRenderer(renderer);
         if (renderer) renderer_ = std::make_unique<SceneRenderer>(renderer, gameDir_);
     }
 
@@ -50,11 +52,13 @@ public:
     }
     void afterFrame(World& world) {
         widgets_.afterFrame(world);
+        overlay_.afterFrame(world);
         draw(world);
     }
     void draw(World& world) {
         layout(world);
         renderer_->draw(world, boxes_, widgets_, reference_, screen(world));
+        overlay_.draw(screen(world));
     }
     WidgetInput& widgets() { return widgets_; }
     const std::vector<LayoutBox>& boxes() const { return boxes_; }
@@ -72,6 +76,7 @@ private:
     Vector2 reference_;
     WidgetInput widgets_;
     std::vector<LayoutBox> boxes_;
+    DeveloperOverlay overlay_;
 };
 
 SessionOptions sessionOptions(const DesktopArgs& args, const Script& script) {
