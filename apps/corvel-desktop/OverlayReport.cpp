@@ -105,10 +105,22 @@ OverlayText overlayText(const OverlayReport& report, std::size_t firstCard, std:
                     (count == 1 ? " card" : " cards"));
     double sum = 0;
     for (const auto& c : report.chances) sum += c.chance;
-    // The header lines above, the sum and the two lines that tell of cards out of view.
-    const std::size_t room = maxLines > lines.size() + 3 ? maxLines - lines.size() - 3 : 0;
-    const std::size_t shown = std::min(room, count);
-    const std::size_t first = std::min(firstCard, count - shown);
+    // Room below the lines above for the cards and their sum; a page that does not show them
+    // all gives a line to those out of view above and one to those below.
+    const std::size_t room = maxLines > lines.size() + 1 ? maxLines - lines.size() - 1 : 0;
+    std::size_t first = 0, shown = count;
+    if (count > room) {
+        const std::size_t lastPage = room > 1 ? room - 1 : 0;
+        if (firstCard == 0) {
+            shown = lastPage;
+        } else if (firstCard + lastPage >= count) {
+            shown = lastPage;
+            first = count - shown;
+        } else {
+            shown = room > 2 ? room - 2 : 0;
+            first = firstCard;
+        }
+    }
     if (first > 0) lines.push_back("  ... " + std::to_string(first) + " more above (PageUp)");
     for (std::size_t i = first; i < first + shown; ++i)
         lines.push_back("  " + percent(report.chances[i].chance) + "  " +
