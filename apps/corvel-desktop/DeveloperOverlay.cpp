@@ -6,6 +6,7 @@
 
 #include "OverlayReport.hpp"
 #include "TextCache.hpp"
+#include "corvel/platform/Log.hpp"
 
 namespace corvel {
 
@@ -14,7 +15,10 @@ namespace {
 constexpr SDL_Color kPanel{24, 26, 32, 255};
 constexpr SDL_Color kText{232, 232, 228, 255};
 // Lines that fit the screen's height at this size, whatever its resolution.
-constexpr float kLinesPerScreen = 60;
+constexpr float kLinesPerScreen = 80;
+// A panel of at most this many lines leaves most of the game in view and costs the software
+// renderer a copy of that size every frame; PageDown shows the rest.
+constexpr int kMaxLines = 40;
 constexpr int kMinPixelSize = 10;
 constexpr int kPadding = 6;
 
@@ -43,16 +47,20 @@ bool DeveloperOverlay::refresh(int screenHeight) {
                  static_cast<int>(std::lround(static_cast<float>(screenHeight) / kLinesPerScreen)));
     if (pixelSize != pixelSize_ || !font_) {
         font_.reset(TTF_OpenFont(defaultFontFile().c_str(), pixelSize));
-        if (!font_)
-            throw std::runtime_error("the overlay's font " + defaultFontFile().string() +
-                                     " can not be opened: " + TTF_GetError());
+        if (!font_) {
+            // The game goes on without its overlay.
+            logError("The developer overlay's font " + defaultFontFile().string() +
+                     " can not be opened: " + TTF_GetError());
+            open_ = false;
+            return false;
+        }
         pixelSize_ = pixelSize;
         rendered_.clear();
         lines_.clear();
     }
     const int lineHeight = std::max(1, TTF_FontLineSkip(font_.get()));
-    const auto maxLines =
-        static_cast<std::size_t>(std::max(1, (screenHeight - 2 * kPadding) / lineHeight));
+    const auto maxLines = static_cast<std::size_t>(
+        std::clamp((screenHeight - 2 * kPadding) / lineHeight, 1, kMaxLines));
     OverlayText text = overlayText(readOverlayReport(), firstCard_, maxLines);
     firstCard_ = text.firstCard;
     cardsShown_ = text.cardsShown;
@@ -93,8 +101,11 @@ void DeveloperOverlay::compose(int screenWidth) {
         SDL_Rect at{kPadding, kPadding + static_cast<int>(i) * lineHeight, 0, 0};
         SDL_BlitSurface(text, nullptr, panel.get(), &at);
     }
-    panel_.reset(SDL_CreateTextureFromSurface(renderer_, panel.get()));
-    if (!panel_) throw std::runtime_error("no overlay texture: " + sdl::lastError());
+    // In the surface's own format, so the software renderer copies rows unconverted.
+    panel_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                   width, height));
+    if (!panel_ || SDL_UpdateTexture(panel_.get(), nullptr, panel->pixels, panel->pitch) != 0)
+        throw std::runtime_error("no overlay texture: " + sdl::lastError());
     // Opaque: the software renderer copies it without blending.
     SDL_SetTextureBlendMode(panel_.get(), SDL_BLENDMODE_NONE);
     panelRect_ = {0, 0, width, height};
@@ -105,6 +116,7 @@ void DeveloperOverlay::draw(Vector2 screen) {
     if (!open_ || !renderer_) return;
     const int width = static_cast<int>(screen.x);
     const bool changed = refresh(std::max(1, static_cast<int>(screen.y)));
+    if (!open_) return;
     if (changed || !panel_ || width != composedFor_) compose(width);
     SDL_RenderCopy(renderer_, panel_.get(), nullptr, &panelRect_);
 }

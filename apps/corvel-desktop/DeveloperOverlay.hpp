@@ -31,7 +31,8 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
 
 private:
-    // The panel's text for this screen's height; true when it differs from the last.
+    // The panel's text for this screen's height; true when it differs from the last. Without
+    // its font the panel closes, with an error line.
     bool refresh(int screenHeight);
     void compose(int screenWidth);
 
