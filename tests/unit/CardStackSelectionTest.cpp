@@ -284,10 +284,10 @@ TEST_F(DeckTest, ChancesOfTheNextDrawFollowThePrecedenceAndChangeNothing) {
     card("Spent").maxDraws = 0;
     card("Hidden").isDrawable = false;
     card("Locked").conditions.push_back({});  // names no value: never holds
-    for (const char* n : {"H1", "H2"}) {
-        card(n).isHighPriorityCard = true;
-        ref(n).root->GetComponent<EventScript>()->cardPropability = 50;
-    }
+    EventScript& h1 = card("H1");
+    h1.isHighPriorityCard = true;
+    h1.cardPropability = 50;
+    card("H2").isHighPriorityCard = true;
     bare("Prop");
     start({{"Main", {}, {ref("A")}}});
     deck->followUpCard = ref("A");
@@ -377,6 +377,8 @@ TEST_F(DeckTest, RealDrawsMatchTheChancesOverManySeeds) {
     card("Rare").cardPropability = 1;
     card("Middle").cardPropability = 3;
     for (const char* n : {"U1", "U2", "U3"}) card(n).isHighPriorityCard = true;
+    // Weights high-priority cards do not go by.
+    ref("U1").root->GetComponent<EventScript>()->cardPropability = 10;
     const std::vector<std::vector<CardStack::cardCategory>> decks = {
         {{"Weighted", {}, {ref("Common"), ref("Rare"), ref("Middle")}}},
         {{"Urgent", {}, {ref("Common"), ref("U1"), ref("U2"), ref("U3")}}},
