@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "DesktopInput.hpp"
+#include "DeveloperOverlay.hpp"
 #include "EndPanel.hpp"
 #include "SceneRenderer.hpp"
 #include "Sdl.hpp"
@@ -43,6 +44,7 @@ public:
         if (renderer == target_) return;
         target_ = renderer;
         renderer_.reset();
+        overlay_.setRenderer(renderer);
         if (renderer) renderer_ = std::make_unique<SceneRenderer>(renderer, gameDir_);
     }
 
@@ -53,6 +55,7 @@ public:
     }
     void afterFrame(World& world) {
         widgets_.afterFrame(world);
+        overlay_.afterFrame(world);
         draw(world);
     }
     void draw(World& world) {
@@ -61,6 +64,7 @@ public:
         story_.layout(reference_, screen(world), over_);
         end_.layout(reference_, screen(world), over_);
         renderer_->draw(world, boxes_, widgets_, reference_, screen(world), over_);
+        overlay_.draw(screen(world));
     }
     WidgetInput& widgets() { return widgets_; }
     EndPanel& endPanel() { return end_; }
@@ -82,6 +86,7 @@ private:
     StoryLines story_;
     EndPanel end_;
     std::vector<LayoutBox> over_;
+    DeveloperOverlay overlay_;
 };
 
 // While the end of a reign is shown, a click or key dismisses it and goes no further.

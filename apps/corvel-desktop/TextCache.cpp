@@ -10,8 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// fonts-dejavu-core's DejaVu Sans.
-const fs::path kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Open fonts kept at most; a text that grows smoothly asks for a new size every frame.
 constexpr std::size_t kMaxOpenFonts = 64;
 
@@ -38,11 +36,17 @@ bool isPlainName(const std::string& name) {
 
 }  // namespace
 
+const fs::path& defaultFontFile() {
+    // fonts-dejavu-core's DejaVu Sans.
+    static const fs::path file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    return file;
+}
+
 TextCache::TextCache(SDL_Renderer* renderer, RenderStats& stats, fs::path fontsDir)
     : renderer_(renderer), stats_(stats), fontsDir_(std::move(fontsDir)) {}
 
 fs::path TextCache::fontFile(const std::string& name, const std::string& objectPath) {
-    if (name.empty()) return kDefaultFont;
+    if (name.empty()) return defaultFontFile();
     std::error_code ec;
     if (isPlainName(name))
         for (const char* ext : {".ttf", ".otf"})
@@ -50,7 +54,7 @@ fs::path TextCache::fontFile(const std::string& name, const std::string& objectP
     if (reported_.insert("font:" + name).second)
         logError("Text on '" + objectPath + "': the game has no font '" + name +
                  "' in fonts/; DejaVu Sans is used.");
-    return kDefaultFont;
+    return defaultFontFile();
 }
 
 TTF_Font* TextCache::font(const std::string& name, int pixelSize, const std::string& objectPath) {

@@ -12,6 +12,9 @@
 
 namespace corvel {
 
+// DejaVu Sans: the font of texts that name none, and of the app's own texts.
+const std::filesystem::path& defaultFontFile();
+
 // What a text looks like once rasterised; the colour is applied when it is drawn, so a
 // fading text is not rendered again.
 struct TextRequest {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -260,6 +261,149 @@ TEST_F(DeckTest, TheWeightedDrawLeavesOutTemplatesWithoutACard) {
     // With only the template without a card left, the fallback is shown.
     deck->allCards[0].groupCards = {ref("Prop")};
     EXPECT_EQ(draws(1), names({"Fallback"}));
+}
+
+// ---- chances of the next draw ----
+
+using Rule = CardStack::E_drawRule;
+using Chances = std::vector<std::pair<std::string, double>>;
+
+struct ChanceCase {
+    const char* what;
+    std::vector<CardStack::cardCategory> groups;
+    const char* followUp;  // nullptr: none pending
+    bool withFallback;
+    Rule rule;
+    Chances expected;
+};
+
+TEST_F(DeckTest, ChancesOfTheNextDrawFollowThePrecedenceAndChangeNothing) {
+    card("A").cardPropability = 1;
+    card("B").cardPropability = 3;
+    card("Zero").cardPropability = 0;
+    card("Spent").maxDraws = 0;
+    card("Hidden").isDrawable = false;
+    card("Locked").conditions.push_back({});  // names no value: never holds
+    EventScript& h1 = card("H1");
+    h1.isHighPriorityCard = true;
+    h1.cardPropability = 50;
+    card("H2").isHighPriorityCard = true;
+    bare("Prop");
+    start({{"Main", {}, {ref("A")}}});
+    deck->followUpCard = ref("A");
+    deck->sortForPossibleCards();
+    const std::vector<TemplateRef> available = deck->availableCards;
+
+    const std::vector<EventScript::condition> closed = {{}};
+    auto g = [](std::vector<TemplateRef> cards, std::vector<EventScript::condition> conds = {}) {
+        return CardStack::cardCategory{"G", std::move(conds), std::move(cards)};
+    };
+    const ChanceCase cases[] = {
+        {"ordinary cards by weight, the rest left out",
+         {g({ref("A"), ref("Spent"), ref("B"), ref("Hidden"), ref("Zero"), ref("Locked")}),
+          g({ref("H1")}, closed)},
+         nullptr,
+         true,
+         Rule::weighted,
+         {{"A", 0.25}, {"B", 0.75}, {"Zero", 0}}},
+        {"high-priority cards share it evenly, whatever their weights",
+         {g({ref("A"), ref("H1"), ref("B"), ref("H2")})},
+         nullptr,
+         true,
+         Rule::highPriority,
+         {{"H1", 0.5}, {"H2", 0.5}}},
+        {"a pending follow-up is certain, drawable or not",
+         {g({ref("A"), ref("H1")})},
+         "Hidden",
+         true,
+         Rule::followUp,
+         {{"Hidden", 1}}},
+        {"nothing drawable gives the fallback",
+         {g({ref("Spent"), ref("Hidden")})},
+         nullptr,
+         true,
+         Rule::fallback,
+         {{"Fallback", 1}}},
+        {"a template without a card is left out",
+         {g({ref("Prop"), ref("B")})},
+         nullptr,
+         true,
+         Rule::weighted,
+         {{"B", 1}}},
+        {"only templates without a card give the fallback",
+         {g({ref("Prop")})},
+         nullptr,
+         true,
+         Rule::fallback,
+         {{"Fallback", 1}}},
+        {"without a fallback there is no card",
+         {g({ref("Spent")})},
+         nullptr,
+         false,
+         Rule::none,
+         {}},
+    };
+    for (const ChanceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        deck->allCards = c.groups;
+        deck->followUpCard = c.followUp ? ref(c.followUp) : TemplateRef{};
+        deck->fallBackCard = c.withFallback ? ref("Fallback") : TemplateRef{};
+        const std::string storedBefore = stored("drawCnt") + stored("blockCnt") + stored("Cind");
+        const Random randomBefore = world.random();
+
+        const CardStack::DrawChances chances = deck->nextDrawChances();
+        EXPECT_EQ(chances.rule, c.rule);
+        Chances got;
+        for (const CardStack::DrawChance& chance : chances.cards)
+            got.emplace_back(name(chance.card), chance.chance);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, c.expected[i].first);
+            EXPECT_NEAR(got[i].second, c.expected[i].second, 1e-9) << got[i].first;
+        }
+
+        // Nothing drawn, recorded, logged or taken from the random source.
+        Random expectedRandom = randomBefore;
+        EXPECT_EQ(world.random().value(), expectedRandom.value());
+        EXPECT_EQ(stored("drawCnt") + stored("blockCnt") + stored("Cind"), storedBefore);
+        EXPECT_TRUE(log.empty()) << log.front().text;
+        EXPECT_EQ(deck->availableCards, available);
+    }
+}
+
+// The draw the deck makes agrees with the chances it gives, over many seeds.
+TEST_F(DeckTest, RealDrawsMatchTheChancesOverManySeeds) {
+    card("Common").cardPropability = 6;
+    card("Rare").cardPropability = 1;
+    card("Middle").cardPropability = 3;
+    for (const char* n : {"U1", "U2", "U3"}) card(n).isHighPriorityCard = true;
+    // Weights high-priority cards do not go by.
+    ref("U1").root->GetComponent<EventScript>()->cardPropability = 10;
+    const std::vector<std::vector<CardStack::cardCategory>> decks = {
+        {{"Weighted", {}, {ref("Common"), ref("Rare"), ref("Middle")}}},
+        {{"Urgent", {}, {ref("Common"), ref("U1"), ref("U2"), ref("U3")}}},
+    };
+    constexpr int kSeeds = 3000;
+    for (const auto& groups : decks) {
+        start(groups);
+        const CardStack::DrawChances chances = deck->nextDrawChances();
+        std::map<std::string, int> drawn;
+        for (int seed = 1; seed <= kSeeds; ++seed) {
+            world.random().seed(static_cast<std::uint64_t>(seed));
+            ++drawn[name(deck->chooseNextCard())];
+        }
+        double sum = 0;
+        for (const CardStack::DrawChance& chance : chances.cards) {
+            const std::string n = name(chance.card);
+            // Five standard deviations of the share at this many draws.
+            const double spread = 5 * std::sqrt(chance.chance * (1 - chance.chance) / kSeeds);
+            EXPECT_NEAR(drawn[n] / static_cast<double>(kSeeds), chance.chance, spread) << n;
+            drawn.erase(n);
+            sum += chance.chance;
+        }
+        EXPECT_NEAR(sum, 1, 1e-9);
+        EXPECT_TRUE(drawn.empty()) << "drawn without a chance: " << drawn.begin()->first;
+    }
 }
 
 TEST_F(DeckTest, StoredCountsAreFittedToTheDeckAtStartUp) {

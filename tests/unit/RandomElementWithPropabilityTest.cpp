@@ -106,5 +106,35 @@ TEST_F(WeightedChoiceTest, DrawsFollowTheWeights) {
     EXPECT_NEAR(counts[2] / double(kDraws), 0.5, 0.02);
 }
 
+// The chances must be those of the draw itself: each is compared with the share of an even
+// sweep over the draw's range that elementForDraw gives the element.
+TEST_F(WeightedChoiceTest, ChancesAreTheSharesOfTheDrawsRange) {
+    const std::vector<std::vector<float>> lists = {
+        {1, 1, 2}, {1, 0, 1}, {0, 1}, {7}, {0, 0, 0}, {2, -1, 3}, {-1, -2}, {-1, 1, 0.5f},
+    };
+    constexpr int kSteps = 100000;
+    for (const auto& weights : lists) {
+        fill(weights);
+        SCOPED_TRACE(::testing::PrintToString(weights));
+        const std::vector<double> chances = chooser.chances();
+        ASSERT_EQ(chances.size(), weights.size());
+        chooser.calculateOverallPropability();
+        const float total = chooser.overallPropability;
+        std::array<double, 3> swept{};
+        for (int i = 0; i <= kSteps; ++i) {
+            const float r = total * static_cast<float>(i) / kSteps;
+            ++swept[static_cast<std::size_t>(indexOf(chooser.elementForDraw(r)))];
+        }
+        double sum = 0;
+        for (std::size_t i = 0; i < weights.size(); ++i) {
+            EXPECT_NEAR(chances[i], swept[i] / (kSteps + 1), 1e-3) << "element " << i;
+            sum += chances[i];
+        }
+        EXPECT_NEAR(sum, 1, 1e-12);
+    }
+    fill({});
+    EXPECT_TRUE(chooser.chances().empty());
+}
+
 }  // namespace
 }  // namespace corvel

@@ -137,7 +137,7 @@ bool CardStack::isCandidate(const EventScript* script, const cardIndex& position
     return countAt(cardDrawCount.cnt, position) < script->maxDraws && script->isDrawable;
 }
 
-const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() {
+const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
     bool same = indexedGroupSizes_.size() == allCards.size();
     for (std::size_t g = 0, flat = 0; same && g < allCards.size(); ++g) {
         const auto& cards = allCards[g].groupCards;
@@ -172,10 +172,12 @@ const EventScript* CardStack::scriptOf(const IndexedCard& entry) {
     return entry.root ? entry.root->GetComponent<EventScript>() : nullptr;
 }
 
-void CardStack::sortForPossibleCards() {
-    availableCards.clear();
-    highPriorityCards.clear();
-    availableEntries_.clear();
+void CardStack::collectCandidates(std::vector<TemplateRef>& ordinary,
+                                  std::vector<std::size_t>& ordinaryEntries,
+                                  std::vector<TemplateRef>& highPriority) const {
+    ordinary.clear();
+    ordinaryEntries.clear();
+    highPriority.clear();
     const std::vector<IndexedCard>& deck = indexedDeck();
     std::size_t groupStart = 0;
     for (const cardCategory& group : allCards) {
@@ -190,53 +192,129 @@ void CardStack::sortForPossibleCards() {
             const EventScript* script = scriptOf(entry);
             if (!isCandidate(script, entry.first)) continue;
             if (script && script->isHighPriorityCard) {
-                highPriorityCards.push_back(card);
+                highPriority.push_back(card);
             } else {
-                availableCards.push_back(card);
-                availableEntries_.push_back(start + c);
+                ordinary.push_back(card);
+                ordinaryEntries.push_back(start + c);
             }
         }
     }
 }
 
-TemplateRef CardStack::randomStandardCard() {
-    rndCard.resetElements();
+void CardStack::sortForPossibleCards() {
+    collectCandidates(availableCards, availableEntries_, highPriorityCards);
+}
+
+template <class Missing>
+void CardStack::weighOrdinary(const std::vector<TemplateRef>& ordinary,
+                              const std::vector<std::size_t>& ordinaryEntries,
+                              RandomElementWithPropability& chooser, Missing&& missing) const {
+    chooser.resetElements();
     // The candidates as the last rebuild left them have their components at hand; a list
     // changed since is looked up card by card.
-    const bool indexed =
-        availableEntries_.size() == availableCards.size() &&
-        std::equal(availableCards.begin(), availableCards.end(), availableEntries_.begin(),
-                   [&](TemplateRef card, std::size_t entry) {
-                       return entry < indexedCards_.size() &&
-                              indexedCards_[entry].root == card.root;
-                   });
-    for (std::size_t i = 0; i < availableCards.size(); ++i) {
-        const TemplateRef card = availableCards[i];
-        const EventScript* script = indexed ? scriptOf(indexedCards_[availableEntries_[i]])
+    const bool indexed = ordinaryEntries.size() == ordinary.size() &&
+                         std::equal(ordinary.begin(), ordinary.end(), ordinaryEntries.begin(),
+                                    [&](TemplateRef card, std::size_t entry) {
+                                        return entry < indexedCards_.size() &&
+                                               indexedCards_[entry].root == card.root;
+                                    });
+    for (std::size_t i = 0; i < ordinary.size(); ++i) {
+        const TemplateRef card = ordinary[i];
+        const EventScript* script = indexed ? scriptOf(indexedCards_[ordinaryEntries[i]])
                                             : card.root->GetComponent<EventScript>();
         if (!script) {
-            logError("Missing 'EventScript' on card '" + templateName(card) + "'");
+            missing(card);
             continue;
         }
-        rndCard.addElement(card, script->cardPropability);
+        chooser.addElement(card, script->cardPropability);
     }
+}
+
+template <class By>
+auto CardStack::selectNext(std::vector<TemplateRef>& highPriority,
+                           const std::vector<TemplateRef>& ordinary,
+                           const std::vector<std::size_t>& ordinaryEntries,
+                           RandomElementWithPropability& chooser, By& by) const {
+    if (followUpCard) return by.certain(followUpCard, E_drawRule::followUp);
+    if (!highPriority.empty()) return by.uniform(highPriority);
+    // Also when every ordinary candidate lacked a card: the deck never runs dry.
+    if (!ordinary.empty()) {
+        weighOrdinary(ordinary, ordinaryEntries, chooser,
+                      [&](TemplateRef card) { by.missing(card); });
+        if (!chooser.elements.empty()) return by.weighted(chooser);
+    }
+    return by.certain(fallBackCard, fallBackCard ? E_drawRule::fallback : E_drawRule::none);
+}
+
+namespace {
+
+void reportMissingCard(TemplateRef card) {
+    logError("Missing 'EventScript' on card '" + templateName(card) + "'");
+}
+
+// The draw itself: a uniform pick takes the card off the high-priority list.
+struct DrawBy {
+    Random& random;
+
+    TemplateRef certain(TemplateRef card, CardStack::E_drawRule) const { return card; }
+    TemplateRef uniform(std::vector<TemplateRef>& cards) const {
+        const int count = static_cast<int>(cards.size());
+        const std::size_t pick = static_cast<std::size_t>(random.Range(0, count));
+        const TemplateRef card = cards[pick];
+        cards.erase(cards.begin() + static_cast<std::ptrdiff_t>(pick));
+        return card;
+    }
+    TemplateRef weighted(RandomElementWithPropability& chooser) const {
+        return chooser.getRandomElement();
+    }
+    void missing(TemplateRef card) const { reportMissingCard(card); }
+};
+
+// The chances of the draw, taken from the same rules without drawing.
+struct ChancesBy {
+    using Rule = CardStack::E_drawRule;
+
+    CardStack::DrawChances certain(TemplateRef card, Rule rule) const {
+        if (!card) return {};
+        return {rule, {{card, 1.0}}};
+    }
+    CardStack::DrawChances uniform(const std::vector<TemplateRef>& cards) const {
+        CardStack::DrawChances out{Rule::highPriority, {}};
+        for (TemplateRef card : cards)
+            out.cards.push_back({card, 1.0 / static_cast<double>(cards.size())});
+        return out;
+    }
+    CardStack::DrawChances weighted(const RandomElementWithPropability& chooser) const {
+        CardStack::DrawChances out{Rule::weighted, {}};
+        const std::vector<double> chances = chooser.chances();
+        for (std::size_t i = 0; i < chances.size(); ++i)
+            out.cards.push_back({chooser.elements[i].go, chances[i]});
+        return out;
+    }
+    // The draw reports it; asking only leaves it out.
+    void missing(TemplateRef) const {}
+};
+
+}  // namespace
+
+TemplateRef CardStack::randomStandardCard() {
+    weighOrdinary(availableCards, availableEntries_, rndCard, reportMissingCard);
     return rndCard.getRandomElement();
 }
 
 TemplateRef CardStack::chooseNextCard() {
     sortForPossibleCards();
-    if (followUpCard) return followUpCard;
-    if (!highPriorityCards.empty()) {
-        const int count = static_cast<int>(highPriorityCards.size());
-        const std::size_t pick = static_cast<std::size_t>(world().random().Range(0, count));
-        const TemplateRef card = highPriorityCards[pick];
-        highPriorityCards.erase(highPriorityCards.begin() + static_cast<std::ptrdiff_t>(pick));
-        return card;
-    }
-    // Also when every ordinary candidate lacked a card: the deck never runs dry.
-    if (TemplateRef card = availableCards.empty() ? TemplateRef{} : randomStandardCard())
-        return card;
-    return fallBackCard;
+    DrawBy by{world().random()};
+    return selectNext(highPriorityCards, availableCards, availableEntries_, rndCard, by);
+}
+
+CardStack::DrawChances CardStack::nextDrawChances() const {
+    std::vector<TemplateRef> ordinary, highPriority;
+    std::vector<std::size_t> ordinaryEntries;
+    collectCandidates(ordinary, ordinaryEntries, highPriority);
+    RandomElementWithPropability chooser;
+    ChancesBy by;
+    return selectNext(highPriority, ordinary, ordinaryEntries, chooser, by);
 }
 
 TemplateRef CardStack::drawNextCard() {

@@ -95,6 +95,21 @@ public:
         BOOST_DESCRIBE_CLASS(C_WrapFollowUpStack, (), (followUpStack), (), ())
     };
 
+    // The rule that gives the next card, in order of precedence; none without any card.
+    enum class E_drawRule { followUp, highPriority, weighted, fallback, none };
+    BOOST_DESCRIBE_NESTED_ENUM(E_drawRule, followUp, highPriority, weighted, fallback, none)
+
+    // A card the next draw may give, and its chance from 0 to 1.
+    struct DrawChance {
+        TemplateRef card;
+        double chance = 0;
+    };
+    // Every card the next draw may give, in deck order, and the rule that gives them.
+    struct DrawChances {
+        E_drawRule rule = E_drawRule::none;
+        std::vector<DrawChance> cards;
+    };
+
     static constexpr const char* drawCntKey = "drawCnt";
     static constexpr const char* blockCntKey = "blockCnt";
     static constexpr const char* cardIndexKey = "Cind";
@@ -158,6 +173,10 @@ public:
     // chooseNextCard, with the draw of the chosen card recorded; empty (and nothing recorded)
     // only when there is no card at all.
     TemplateRef drawNextCard();
+    // The chances of the draw the deck would make now, by the rebuild and precedence
+    // drawNextCard uses: nothing is drawn, recorded, stored or logged and no random number is
+    // used, so asking changes nothing. The chances sum to 1; without any card there are none.
+    DrawChances nextDrawChances() const;
     // The bookkeeping of one draw: draw count, block count, block countdown, stored position.
     void recordDraw(TemplateRef card);
 
@@ -269,8 +288,9 @@ private:
     // An empty table got no card from the deck; tried again once a card was shown.
     bool emptyTableTried_ = false;
     // What indexedDeck() returns, and the group sizes of the deck it was made for.
-    std::vector<IndexedCard> indexedCards_;
-    std::vector<std::size_t> indexedGroupSizes_;
+    // A cache, so mutable: the const questions about the next draw index the deck too.
+    mutable std::vector<IndexedCard> indexedCards_;
+    mutable std::vector<std::size_t> indexedGroupSizes_;
     // The entry of indexedCards_ of each of availableCards, as the last rebuild left them.
     std::vector<std::size_t> availableEntries_;
 
@@ -281,12 +301,31 @@ private:
     bool resizeToDeck(std::vector<cardCount>& table) const;
     // addBlockCnt without the save; true when a count was set.
     bool setBlockCnt(TemplateRef card);
+    // The candidates of allCards in deck order, each list emptied first; ordinaryEntries is the
+    // entry of indexedCards_ of each ordinary candidate.
+    void collectCandidates(std::vector<TemplateRef>& ordinary,
+                           std::vector<std::size_t>& ordinaryEntries,
+                           std::vector<TemplateRef>& highPriority) const;
+    // Refills the chooser with the ordinary candidates by their weights; a candidate without a
+    // card is left out and handed to `missing`.
+    template <class Missing>
+    void weighOrdinary(const std::vector<TemplateRef>& ordinary,
+                       const std::vector<std::size_t>& ordinaryEntries,
+                       RandomElementWithPropability& chooser, Missing&& missing) const;
+    // The precedence of the next card over rebuilt candidates, written once for the draw and
+    // for its chances: `by` says what a certain card, a uniform pick among the high-priority
+    // cards and a weighted pick give.
+    template <class By>
+    auto selectNext(std::vector<TemplateRef>& highPriority,
+                    const std::vector<TemplateRef>& ordinary,
+                    const std::vector<std::size_t>& ordinaryEntries,
+                    RandomElementWithPropability& chooser, By& by) const;
     // Whether the card may be drawn now by its conditions, counts and drawability; position
     // is the card's first occurrence.
     bool isCandidate(const EventScript* script, const cardIndex& position) const;
     // allCards with its groups flattened in order; indexed again only when allCards differs
     // from the deck it was indexed for, as the rebuild looks at every card of the deck.
-    const std::vector<IndexedCard>& indexedDeck();
+    const std::vector<IndexedCard>& indexedDeck() const;
     // The card component of an indexed entry, as GetComponent would find it now.
     static const EventScript* scriptOf(const IndexedCard& entry);
     std::int32_t countAt(const std::vector<cardCount>& table, const cardIndex& index) const;

@@ -30,6 +30,9 @@ public:
     // The element a draw r in [0, overallPropability] lands on: ties go to the earlier
     // element, and a walk that rounding leaves without a result falls back to the first.
     TemplateRef elementForDraw(float r) const;
+    // The chance of each element, in list order, to be what getRandomElement gives: the share
+    // of the draw's range that lands on it. Nothing is drawn.
+    std::vector<double> chances() const;
 
     BOOST_DESCRIBE_CLASS(RandomElementWithPropability, (), (overallPropability, elements), (), ())
 };
