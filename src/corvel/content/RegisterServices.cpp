@@ -1,0 +1,13 @@
+#include "corvel/content/TypeBuilder.hpp"
+#include "corvel/platform/AdServiceStandIn.hpp"
+#include "corvel/services/PlayAdMob.hpp"
+
+namespace corvel {
+
+void registerServicesTypes(Registry& registry) {
+    // Ads and leaderboards, with the stand-ins of their services.
+    addType<AdServiceStandIn>(registry, "AdServiceStandIn");
+    addType<PlayAdMob>(registry, "PlayAdMob");
+}
+
+}  // namespace corvel
