@@ -129,5 +129,26 @@ TEST_F(PlayAdMobTest, TheRewardComesWhenTheCountdownEndsAndTheVideoIsGoneAfterCl
     EXPECT_EQ(ads.outputMessages.back(), "Reward based video ad is not ready yet");
 }
 
+TEST_F(PlayAdMobTest, ThePlayerCanTakeTheRewardEarlyAndLeaveFromTheBanner) {
+    service->rewardCountdown = 60;
+    PlayAdMob& ads = addAds();
+    note(ads.eventsRewardBasedVideo.OnRewardBasedVideoRewarded, "rewarded");
+    note(ads.eventsBanner.OnAdLeftApplication, "left banner");
+    ads.RequestBanner();
+    ads.RequestRewardBasedVideo();
+    world.frame(0.02f);
+    ads.ShowRewardBasedVideo();
+    world.frame(0.02f);
+    service->reward();
+    EXPECT_TRUE(journal.empty());
+    world.frame(0.02f);
+    world.frame(0.02f);
+    EXPECT_EQ(journal, (Lines{"rewarded"}));
+    service->close();
+    service->leaveApplication();
+    world.frame(0.02f);
+    EXPECT_EQ(journal, (Lines{"rewarded", "left banner"}));
+}
+
 }  // namespace
 }  // namespace corvel

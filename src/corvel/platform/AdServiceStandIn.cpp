@@ -279,7 +279,7 @@ void AdServiceStandIn::update() {
 void AdServiceStandIn::showScreen(AdView& ad) {
     hideScreen(ad);
     World& w = world();
-    const std::string kind = memberName(ad.kind);
+    const std::string kind = ad.kind == AdKind::interstitial ? "interstitial" : "rewarded video";
     SceneObject& root = w.createObject(ad.kind == AdKind::banner         ? "AdBanner"
                                        : ad.kind == AdKind::interstitial ? "AdInterstitial"
                                                                          : "AdRewardedVideo");
