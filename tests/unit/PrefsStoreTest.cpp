@@ -222,6 +222,29 @@ TEST_F(PrefsStoreFileTest, EveryKindOfValueSurvivesAReopen) {
     EXPECT_EQ(loaded, values);
 }
 
+TEST_F(PrefsStoreFileTest, LeaderboardsSurviveAReopenAndAWipeOfTheEntries) {
+    auto store = open();
+    store->SetInt("kept", 1);
+    store->endFrame();
+    EXPECT_TRUE(store->leaderboards().empty());
+    for (std::int64_t score = 1; score <= 12; ++score) store->addLeaderboardScore("a", score);
+    store->addLeaderboardScore("b", std::numeric_limits<std::int64_t>::min());
+    // A wipe in the same frame as the scores, and one after them.
+    store->DeleteAll();
+    store->endFrame();
+    store->DeleteAll();
+    reopen(store);
+    const std::vector<std::int64_t> best{12, 11, 10, 9, 8, 7, 6, 5, 4, 3};
+    EXPECT_EQ(store->leaderboards().at("a"), best);
+    EXPECT_EQ(store->leaderboards().at("b"),
+              std::vector<std::int64_t>{std::numeric_limits<std::int64_t>::min()});
+    EXPECT_TRUE(sorted(*store).empty());
+    store->addLeaderboardScore("a", 10);
+    reopen(store);
+    EXPECT_EQ(store->leaderboards().at("a"),
+              (std::vector<std::int64_t>{12, 11, 10, 10, 9, 8, 7, 6, 5, 4}));
+}
+
 TEST_F(PrefsStoreFileTest, DeletesSurviveAReopen) {
     auto store = open();
     for (const char* key : {"kept", "deleted", "set then deleted", "deleted then set"}) {

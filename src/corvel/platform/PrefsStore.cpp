@@ -1,5 +1,8 @@
 #include "corvel/platform/PrefsStore.hpp"
 
+#include <algorithm>
+#include <functional>
+
 namespace corvel {
 
 std::unique_ptr<StoreBackend> openBackend(const std::string& location) {
@@ -11,6 +14,20 @@ PrefsStore::PrefsStore(std::unique_ptr<StoreBackend> backend) : backend_(std::mo
     for (auto& [key, value] : backend_->loadAll()) {
         entries_.insert_or_assign(std::move(key), std::move(value));
     }
+    for (const LeaderboardScore& score : backend_->loadScores()) keepScore(score);
+}
+
+void PrefsStore::keepScore(const LeaderboardScore& score) {
+    std::vector<std::int64_t>& best = leaderboards_[score.board];
+    best.insert(std::upper_bound(best.begin(), best.end(), score.score, std::greater<>()),
+                score.score);
+    if (best.size() > kLeaderboardKept) best.resize(kLeaderboardKept);
+}
+
+void PrefsStore::addLeaderboardScore(const std::string& board, std::int64_t score) {
+    const LeaderboardScore entry{board, score};
+    keepScore(entry);
+    backend_->addScore(entry);
 }
 
 PrefsStore::~PrefsStore() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,15 @@ struct StoreStatus {
     bool operator==(const StoreStatus&) const = default;
 };
 
+// One score on a local leaderboard of the social service stand-in.
+struct LeaderboardScore {
+    std::string board;
+    std::int64_t score = 0;
+};
+
+// The best scores a local leaderboard keeps.
+constexpr std::size_t kLeaderboardKept = 10;
+
 // How long quitting keeps retrying changes the disk refuses before giving them up.
 constexpr std::chrono::seconds kQuitPatience{3};
 
@@ -53,6 +63,11 @@ public:
     virtual StoreStatus status() const = 0;
     // Write failures and recoveries seen since the last call (they happen off the frame thread).
     virtual std::vector<LogLine> takeReports() = 0;
+    // Local leaderboards, kept apart from the entries: deleting all entries leaves them. A
+    // backend without them keeps none beyond the store's own memory.
+    virtual std::vector<LeaderboardScore> loadScores() { return {}; }
+    // Becomes durable with the frame's entries.
+    virtual void addScore(const LeaderboardScore&) {}
 };
 
 // Throws StoreError naming the file; a file that is not a database is left untouched.
@@ -85,6 +100,13 @@ public:
 
     const std::unordered_map<std::string, PrefValue>& entries() const { return entries_; }
 
+    // Adds a score to a local leaderboard, which keeps its kLeaderboardKept best.
+    void addLeaderboardScore(const std::string& board, std::int64_t score);
+    // Every local leaderboard, best score first.
+    const std::map<std::string, std::vector<std::int64_t>>& leaderboards() const {
+        return leaderboards_;
+    }
+
     // Called by the world at the end of every frame; reports write failures to the log.
     void endFrame();
     // Waits until every change so far is on disk, retrying for up to `patience` while the disk
@@ -96,9 +118,11 @@ public:
 
 private:
     void report();
+    void keepScore(const LeaderboardScore& score);
 
     std::unique_ptr<StoreBackend> backend_;
     std::unordered_map<std::string, PrefValue> entries_;
+    std::map<std::string, std::vector<std::int64_t>> leaderboards_;
 };
 
 // The store of the world running on this thread (the world makes itself current).

@@ -47,6 +47,8 @@ struct Connection {
     Db db;
     // Declared after db: statements are finalized before the connection closes.
     Stmt upsert, remove, removeAll, begin, commit, rollback;
+    // Made by the writer with the first leaderboard score (see addScores).
+    Stmt addScore, pruneScores;
 };
 
 // Closes connections off the frame thread: folding the write-ahead log into the file (a
@@ -111,12 +113,16 @@ private:
 struct Batch {
     bool clearAll = false;
     std::unordered_map<std::string, std::optional<PrefValue>> ops;  // nullopt removes the key
+    std::vector<LeaderboardScore> scores;  // a wipe of the entries leaves them
 
-    bool empty() const { return !clearAll && ops.empty(); }
+    bool empty() const { return !clearAll && ops.empty() && scores.empty(); }
 
     // Applies a later batch on top; node handles move entries without reallocating them.
     void merge(Batch&& later) {
+        scores.insert(scores.end(), later.scores.begin(), later.scores.end());
+        later.scores.clear();
         if (later.clearAll) {
+            later.scores = std::move(scores);
             *this = std::move(later);
             return;
         }
@@ -161,6 +167,8 @@ public:
         current_.ops.clear();
         current_.clearAll = true;
     }
+    std::vector<LeaderboardScore> loadScores() override { return std::move(loadedScores_); }
+    void addScore(const LeaderboardScore& score) override { current_.scores.push_back(score); }
 
     void endFrame() override {
         if (current_.empty()) return;
@@ -424,6 +432,19 @@ private:
             loaded_.emplace_back(std::move(key), std::move(value));
         }
         if (rc != SQLITE_DONE) failOpen(dbError());
+        if (readInt("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                    "'leaderboard'") == 0) {
+            return;
+        }
+        Stmt scores = prepare("SELECT board, score FROM leaderboard");
+        while ((rc = sqlite3_step(scores.get())) == SQLITE_ROW) {
+            sqlite3_stmt* s = scores.get();
+            loadedScores_.push_back(
+                {std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                             static_cast<std::size_t>(sqlite3_column_bytes(s, 0))),
+                 sqlite3_column_int64(s, 1)});
+        }
+        if (rc != SQLITE_DONE) failOpen(dbError());
     }
 
     // SQLITE_OK when the statement ran.
@@ -456,6 +477,46 @@ private:
         return step(stmt);
     }
 
+    // The table is made with the first score, so a store that never had a leaderboard keeps
+    // its single table. Each board keeps its best kLeaderboardKept scores.
+    int addScores(const std::vector<LeaderboardScore>& scores) {
+        if (!c_->addScore) {
+            int rc = sqlite3_exec(c_->db.get(),
+                                  "CREATE TABLE IF NOT EXISTS leaderboard("
+                                  "board TEXT NOT NULL, score INTEGER NOT NULL)",
+                                  nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = prepareOn(c_->addScore, "INSERT INTO leaderboard VALUES(?1, ?2)");
+            if (rc == SQLITE_OK)
+                rc = prepareOn(c_->pruneScores,
+                               "DELETE FROM leaderboard WHERE board = ?1 AND rowid NOT IN ("
+                               "SELECT rowid FROM leaderboard WHERE board = ?1"
+                               " ORDER BY score DESC LIMIT ?2)");
+            if (rc != SQLITE_OK) return rc;
+        }
+        int rc = SQLITE_OK;
+        for (auto it = scores.begin(); rc == SQLITE_OK && it != scores.end(); ++it) {
+            bindKey(c_->addScore.get(), it->board);
+            sqlite3_bind_int64(c_->addScore.get(), 2, it->score);
+            rc = step(c_->addScore.get());
+            if (rc != SQLITE_OK) break;
+            bindKey(c_->pruneScores.get(), it->board);
+            sqlite3_bind_int64(c_->pruneScores.get(), 2,
+                               static_cast<std::int64_t>(kLeaderboardKept));
+            rc = step(c_->pruneScores.get());
+        }
+        return rc;
+    }
+
+    // A statement made on the writer thread, where failing to open is no longer an option.
+    int prepareOn(Stmt& out, const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        const int rc =
+            sqlite3_prepare_v3(c_->db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        out.reset(stmt);
+        return rc;
+    }
+
     // One transaction: the file holds either all of the batch or none of it. Empty, or why
     // it failed (taken before the rollback, which clears the reason).
     std::optional<std::string> commit(const Batch& batch) {
@@ -464,10 +525,14 @@ private:
         for (auto it = batch.ops.begin(); rc == SQLITE_OK && it != batch.ops.end(); ++it) {
             rc = apply(it->first, it->second);
         }
+        if (rc == SQLITE_OK && !batch.scores.empty()) rc = addScores(batch.scores);
         if (rc == SQLITE_OK) rc = step(c_->commit.get());
         if (rc == SQLITE_OK) return std::nullopt;
         std::string trouble = writeTrouble(rc);
         if (sqlite3_get_autocommit(c_->db.get()) == 0) step(c_->rollback.get());
+        // The rollback may have taken a new table with it; the next try makes it again.
+        c_->addScore.reset();
+        c_->pruneScores.reset();
         return trouble;
     }
 
@@ -547,6 +612,7 @@ private:
     const std::string name_;
     std::unique_ptr<Connection> c_;
     std::vector<std::pair<std::string, PrefValue>> loaded_;
+    std::vector<LeaderboardScore> loadedScores_;
 
     Batch current_;  // frame thread only
 

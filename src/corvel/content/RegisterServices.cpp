@@ -1,0 +1,17 @@
+#include "corvel/content/TypeBuilder.hpp"
+#include "corvel/platform/AdServiceStandIn.hpp"
+#include "corvel/platform/SocialServiceStandIn.hpp"
+#include "corvel/services/Mobile_Leaderboard.hpp"
+#include "corvel/services/PlayAdMob.hpp"
+
+namespace corvel {
+
+void registerServicesTypes(Registry& registry) {
+    // Ads and leaderboards, with the stand-ins of their services.
+    addType<AdServiceStandIn>(registry, "AdServiceStandIn");
+    addType<PlayAdMob>(registry, "PlayAdMob");
+    addType<SocialServiceStandIn>(registry, "SocialServiceStandIn");
+    addType<Mobile_Leaderboard>(registry, "Mobile_Leaderboard");
+}
+
+}  // namespace corvel
