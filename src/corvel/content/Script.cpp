@@ -6,10 +6,14 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "corvel/content/JsonFile.hpp"
 #include "corvel/platform/Hook.hpp"
+#include "corvel/platform/Input.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/KeyCode.hpp"
 #include "corvel/platform/SceneObject.hpp"
@@ -40,6 +44,35 @@ bool isPoint(const Json& j) {
 bool isScreenSide(const Json& j) {
     return j.is_number() && std::trunc(j.get<double>()) == j.get<double>() &&
            isNumberIn(j, 1, kMaxScreenSide);
+}
+
+bool isScreen(const Json& j) {
+    return j.is_array() && j.size() == 2 && isScreenSide(j[0]) && isScreenSide(j[1]);
+}
+
+// The size of a checked screen entry.
+std::pair<int, int> screenSize(const Json& screen) {
+    return {static_cast<int>(screen[0].get<double>()), static_cast<int>(screen[1].get<double>())};
+}
+
+std::optional<DeviceOrientation> orientationNamed(std::string_view name) {
+    std::optional<DeviceOrientation> found;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<DeviceOrientation>>(
+        [&](auto member) {
+            if (name == member.name) found = member.value;
+        });
+    return found;
+}
+
+// "A, B or C": the orientations a step may name.
+std::string orientationNames() {
+    std::vector<std::string> names;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<DeviceOrientation>>(
+        [&](auto member) { names.emplace_back(member.name); });
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text;
 }
 
 bool isCall(const Json& j, bool needsMethod) {
@@ -80,6 +113,13 @@ std::string checkStep(const Json& step) {
                 return "\"key\" is a key name such as \"LeftArrow\"";
         } else if (key == "text") {
             if (!v.is_string()) return "\"text\" is the text typed, such as \"Ana\"";
+        } else if (key == "screen") {
+            if (!isScreen(v))
+                return "\"screen\" is a size [w, h] in whole pixels from 1 to " +
+                       std::to_string(kMaxScreenSide);
+        } else if (key == "orientation") {
+            if (!v.is_string() || !orientationNamed(v.get_ref<const std::string&>()))
+                return "\"orientation\" is " + orientationNames();
         } else if (key == "call") {
             if (!isCall(v, true)) return "\"call\" needs target, component and method";
         } else if (key == "print") {
@@ -224,10 +264,8 @@ Script parseScript(const Json& json, const std::string& shownName) {
         } else if (key == "dt" && v.is_number() && json_detail::numberFits<float>(v) &&
                    static_cast<float>(v.get<double>()) > 0) {
             script.dt = static_cast<float>(v.get<double>());
-        } else if (key == "screen" && v.is_array() && v.size() == 2 && isScreenSide(v[0]) &&
-                   isScreenSide(v[1])) {
-            script.screen = {static_cast<int>(v[0].get<double>()),
-                             static_cast<int>(v[1].get<double>())};
+        } else if (key == "screen" && isScreen(v)) {
+            script.screen = screenSize(v);
         } else if (key == "steps" && v.is_array()) {
             for (std::size_t i = 0; i < v.size(); ++i) {
                 const std::string problem = checkStep(v[i]);
@@ -294,6 +332,12 @@ int runScript(GameSession& session, const Script& script) {
             session.frames(1);
         } else if (step.contains("timeScale")) {
             world.time().timeScale = step["timeScale"].get<float>();
+        } else if (step.contains("screen")) {
+            const auto [width, height] = screenSize(step["screen"]);
+            session.setScreen(width, height);
+        } else if (step.contains("orientation")) {
+            session.setOrientation(
+                *orientationNamed(step["orientation"].get_ref<const std::string&>()));
         } else if (step.contains("call")) {
             if (!call(session, step["call"])) ++failed;
         } else if (step.contains("print")) {
