@@ -190,6 +190,35 @@ TEST_F(DesktopCommand, AScreenStepResizesTheFrameTheScreenshotIsTakenOf) {
     }
 }
 
+TEST_F(DesktopCommand, AScriptErrorExitsWithOne) {
+    const fs::path game = kCases / "drawing" / "game";
+    const fs::path script = scratch_ / "script.json";
+    const fs::path shot = scratch_ / "shot.png";
+    const std::string args = game.string() + " --script " + script.string() + " --screenshot " +
+                             shot.string() + " --store :memory:";
+
+    std::ofstream(script) << R"({ "steps": [ {"frames": 1}, {"screen": [0, 100]} ] })";
+    const Outcome bad = desktop(args, scratch_);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "error: " + script.string() +
+                           R"(: steps[1]: "screen" is a size [w, h] in whole pixels from 1 to )"
+                           "16384\n");
+    EXPECT_FALSE(fs::exists(shot));
+
+    // A step that can not be carried out: the run goes on and its frame is written.
+    std::ofstream(script) << R"({ "steps": [ {"frames": 1},
+        {"print": {"target": "Canvas/Box", "component": "Image", "field": "nope"}} ] })";
+    const Outcome failed = desktop(args, scratch_);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.out.find("error: print: Canvas/Box.Image.nope: no field 'nope'\n"),
+              std::string::npos)
+        << failed.out;
+    EXPECT_NE(failed.out.find("error: 1 step of the script could not be carried out\n"),
+              std::string::npos)
+        << failed.out;
+    EXPECT_TRUE(fs::exists(shot));
+}
+
 TEST_F(DesktopCommand, AScreenshotThatCanNotBeWrittenFailsWithOne) {
     const Outcome run = desktop((kCases / "drawing" / "game").string() +
                                     " --frames 1 --store :memory: --screenshot " +

@@ -23,8 +23,7 @@ std::string errorOf(Read read) {
 
 // What reading the script text says: its error, or "" when it reads.
 std::string problemOf(const std::string& text) {
-    return errorOf<ContentError>(
-        [&] { parseScript(parseJsonText(text, "s.json").json, "s.json"); });
+    return errorOf<ScriptError>([&] { parseScript(parseJsonText(text, "s.json").json, "s.json"); });
 }
 
 TEST(Script, NumbersBeyondWhatAStepCanTakeAreErrorsOfTheirStep) {
@@ -132,9 +131,15 @@ TEST(Script, TheScreenAndTheOrientationChangeAtTheStepAndOutlastARestart) {
     EXPECT_EQ(relaunched.orientation(), DeviceOrientation::LandscapeLeft);
 }
 
-TEST(Script, ANumberBeyondADoubleIsAnErrorWithItsPlace) {
-    EXPECT_EQ(problemOf("{\"steps\": [\n  {\"frames\": 1e400}]}"),
-              "s.json:2:14: the number 1e400 is beyond the range of a double");
+// Text that is no script is the script's fault; a file that is not there is the command's.
+TEST(Script, AFileThatIsNoJsonIsAScriptErrorWithItsPlace) {
+    testsupport::TempDir dir;
+    const std::string file = (dir.path() / "s.json").string();
+    std::ofstream(file) << "{\"steps\": [\n  {\"frames\": 1e400}]}";
+    EXPECT_EQ(errorOf<ScriptError>([&] { readScript(file); }),
+              file + ":2:14: the number 1e400 is beyond the range of a double");
+    const std::string missing = (dir.path() / "none.json").string();
+    EXPECT_EQ(errorOf<ContentError>([&] { readScript(missing); }), missing + ": can not be read");
 }
 
 TEST(Script, RepeatedKeysAreWarningsOfTheFileAndTheLastValueCounts) {

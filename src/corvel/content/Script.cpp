@@ -5,8 +5,10 @@
 #include <boost/mp11/algorithm.hpp>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -254,7 +256,7 @@ bool print(GameSession& session, const Json& request) {
 }  // namespace
 
 Script parseScript(const Json& json, const std::string& shownName) {
-    if (!json.is_object()) throw ContentError(shownName + ": a script is an object with \"steps\"");
+    if (!json.is_object()) throw ScriptError(shownName + ": a script is an object with \"steps\"");
     Script script;
     for (auto it = json.begin(); it != json.end(); ++it) {
         const std::string& key = it.key();
@@ -270,15 +272,14 @@ Script parseScript(const Json& json, const std::string& shownName) {
             for (std::size_t i = 0; i < v.size(); ++i) {
                 const std::string problem = checkStep(v[i]);
                 if (!problem.empty())
-                    throw ContentError(shownName + ": steps[" + std::to_string(i) +
-                                       "]: " + problem);
+                    throw ScriptError(shownName + ": steps[" + std::to_string(i) + "]: " + problem);
                 script.steps.push_back(v[i]);
             }
         } else {
-            throw ContentError(shownName + ": " + shownText(key) +
-                               ": expected seed (a whole number), dt (seconds), screen [w, h] "
-                               "(whole pixels up to " +
-                               std::to_string(kMaxScreenSide) + ") or steps (an array)");
+            throw ScriptError(shownName + ": " + shownText(key) +
+                              ": expected seed (a whole number), dt (seconds), screen [w, h] "
+                              "(whole pixels up to " +
+                              std::to_string(kMaxScreenSide) + ") or steps (an array)");
         }
     }
     return script;
@@ -287,7 +288,17 @@ Script parseScript(const Json& json, const std::string& shownName) {
 Script readScript(const std::filesystem::path& file) {
     // Named as given on the command line, whatever its length.
     const std::string shown = validUtf8(file.string());
-    JsonDocument document = readJsonFile(file, shown);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(shown + ": can not be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    JsonDocument document;
+    try {
+        document = parseJsonText(text.str(), shown);
+    } catch (const ContentError& e) {
+        // Text that is no JSON is the script's own fault, as a bad step is.
+        throw ScriptError(e.what());
+    }
     Script script = parseScript(document.json, shown);
     script.warnings = std::move(document.warnings);
     return script;
@@ -347,6 +358,11 @@ int runScript(GameSession& session, const Script& script) {
         }
     }
     return failed;
+}
+
+std::string failedStepsMessage(int failed) {
+    return std::to_string(failed) + (failed == 1 ? " step of the script" : " steps of the script") +
+           " could not be carried out";
 }
 
 }  // namespace corvel
