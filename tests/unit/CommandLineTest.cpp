@@ -95,6 +95,8 @@ TEST_F(CommandLine, AScriptStepThatCanNotBeCarriedOutFailsTheRun) {
         {R"({"key": "Lft"})", "key: no key is named 'Lft'"},
         {R"({"call": {)" + money + R"(, "method": "setValue", "arg": {"object": "Gone"}}})",
          "call: no object at 'Gone' for the argument"},
+        {R"({"call": {)" + money + R"(, "method": "setValue", "arg": 1e300}})",
+         "passes the number 1E+300, beyond what its parameter holds"},
     };
     for (const auto& [step, error] : cases) {
         SCOPED_TRACE(step);
