@@ -164,7 +164,7 @@ int screenshot(const DesktopArgs& args, const GameFolder& game, const Script& sc
         presenter.afterFrame(world);
     };
     GameSession session(game, options);
-    runScript(session, script);
+    const int failedSteps = runScript(session, script);
     // As corvel run: without a script the game runs a while on its own.
     session.frames(args.frames >= 0 ? args.frames : (args.script.empty() ? 300 : 0));
     // The scene as it stands now, also when no frame ran after the last step.
@@ -173,6 +173,11 @@ int screenshot(const DesktopArgs& args, const GameFolder& game, const Script& sc
     if (IMG_SavePNG(frame.surface(), args.screenshot.c_str()) != 0) {
         printFailure("the screenshot can not be written to " + args.screenshot + ": " +
                      IMG_GetError());
+        return kExitFailure;
+    }
+    // The frame is written all the same: it shows where the script went wrong.
+    if (failedSteps > 0) {
+        printFailure(failedStepsMessage(failedSteps));
         return kExitFailure;
     }
     return kExitOk;
@@ -259,6 +264,9 @@ int runDesktop(const DesktopArgs& args) {
     } catch (const ContentError& e) {
         printFailure(e.what());
         return kExitUsage;
+    } catch (const ScriptError& e) {
+        printFailure(e.what());
+        return kExitFailure;
     }
     try {
         if (!args.screenshot.empty()) return screenshot(args, *game, script);

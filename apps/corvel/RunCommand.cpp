@@ -55,10 +55,18 @@ int run(const RunArgs& args, const CLI::App& cmd) {
     Script script;
     try {
         game.emplace(loadGame(args.game));
+        // Bad usage is reported before a fault of the script.
+        if (!args.scene.empty() && !game->hasScene(args.scene)) {
+            printFailure("the game has no scene '" + args.scene + "'");
+            return kExitUsage;
+        }
         if (!args.script.empty()) script = readScript(args.script);
     } catch (const ContentError& e) {
         printFailure(e.what());
         return kExitUsage;
+    } catch (const ScriptError& e) {
+        printFailure(e.what());
+        return kExitFailure;
     }
     SessionOptions options;
     options.store = args.store;
@@ -70,10 +78,6 @@ int run(const RunArgs& args, const CLI::App& cmd) {
     if (script.screen) {
         options.screenWidth = script.screen->first;
         options.screenHeight = script.screen->second;
-    }
-    if (!options.scene.empty() && !game->hasScene(options.scene)) {
-        printFailure("the game has no scene '" + options.scene + "'");
-        return kExitUsage;
     }
     std::unique_ptr<GameSession> session;
     int failedSteps = 0;
@@ -92,9 +96,7 @@ int run(const RunArgs& args, const CLI::App& cmd) {
         return kExitFailure;
     }
     if (failedSteps > 0) {
-        printFailure(std::to_string(failedSteps) +
-                     (failedSteps == 1 ? " step of the script" : " steps of the script") +
-                     " could not be carried out");
+        printFailure(failedStepsMessage(failedSteps));
         return kExitFailure;
     }
     return kExitOk;

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "DesktopTestSupport.hpp"
 
@@ -149,6 +151,72 @@ TEST_F(DesktopCommand, BadUsageAndUnloadableContentExitWithTwo) {
                       scratch_)
                   .status,
               2);
+}
+
+TEST_F(DesktopCommand, AScreenStepResizesTheFrameTheScreenshotIsTakenOf) {
+    const fs::path game = kCases / "drawing" / "game";
+    const fs::path script = scratch_ / "script.json";
+    struct Case {
+        std::string last;
+        int width, height;
+        // The game's 200 x 300 canvas is fitted in: a point on its white background, and one
+        // of the bars beside or above it.
+        SDL_Point onCanvas, offCanvas;
+    };
+    const Case cases[] = {
+        {R"({"frames": 1})", 320, 180, {106, 63}, {50, 90}},
+        // The last step is followed by no frame: the picture is still of its size.
+        {R"({"screen": [90, 160]})", 90, 160, {4, 60}, {45, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        std::ofstream(script) << R"({ "seed": 1, "screen": [200, 300], "steps": [ {"frames": 2},
+            {"screen": [320, 180]}, {"orientation": "LandscapeLeft"}, {"frames": 1}, )"
+                              << c.last << "] }";
+        const fs::path shot = scratch_ / "shot.png";
+        const Outcome run = desktop(game.string() + " --script " + script.string() +
+                                        " --screenshot " + shot.string() + " --store :memory:",
+                                    scratch_);
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out.find("error:"), std::string::npos) << run.out;
+        sdl::Surface image(IMG_Load(shot.c_str()));
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->w, c.width);
+        ASSERT_EQ(image->h, c.height);
+        const auto on = pixel(image.get(), c.onCanvas.x, c.onCanvas.y);
+        const auto off = pixel(image.get(), c.offCanvas.x, c.offCanvas.y);
+        EXPECT_TRUE(on.r == 255 && on.g == 255 && on.b == 255);
+        EXPECT_TRUE(off.r == 0 && off.g == 0 && off.b == 0);
+    }
+}
+
+TEST_F(DesktopCommand, AScriptErrorExitsWithOne) {
+    const fs::path game = kCases / "drawing" / "game";
+    const fs::path script = scratch_ / "script.json";
+    const fs::path shot = scratch_ / "shot.png";
+    const std::string args = game.string() + " --script " + script.string() + " --screenshot " +
+                             shot.string() + " --store :memory:";
+
+    std::ofstream(script) << R"({ "steps": [ {"frames": 1}, {"screen": [0, 100]} ] })";
+    const Outcome bad = desktop(args, scratch_);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "error: " + script.string() +
+                           R"(: steps[1]: "screen" is a size [w, h] in whole pixels from 1 to )"
+                           "16384\n");
+    EXPECT_FALSE(fs::exists(shot));
+
+    // A step that can not be carried out: the run goes on and its frame is written.
+    std::ofstream(script) << R"({ "steps": [ {"frames": 1},
+        {"print": {"target": "Canvas/Box", "component": "Image", "field": "nope"}} ] })";
+    const Outcome failed = desktop(args, scratch_);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.out.find("error: print: Canvas/Box.Image.nope: no field 'nope'\n"),
+              std::string::npos)
+        << failed.out;
+    EXPECT_NE(failed.out.find("error: 1 step of the script could not be carried out\n"),
+              std::string::npos)
+        << failed.out;
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 TEST_F(DesktopCommand, AScreenshotThatCanNotBeWrittenFailsWithOne) {

@@ -65,6 +65,9 @@ TEST_F(BrokenGames, EachMistakeIsOneExactLineAndItsExitStatus) {
         {"intoverflow", 0,
          "error: scenes/Main.json: objects[0].components[0].fontSize: the number 1e+300 is out of "
          "range"},
+        {"hookargrange", 0,
+         "error: scenes/Main.json: objects[0].components[0].onClick[0].arg: the number 1e+300 is "
+         "out of range"},
         {"deepnesting", 2, "error: scenes/Main.json:1:1013: nesting deeper than 1000 levels"},
     };
     const std::string broken = std::string(CORVEL_TEST_DIR) + "/games/broken/";

@@ -95,6 +95,8 @@ TEST_F(CommandLine, AScriptStepThatCanNotBeCarriedOutFailsTheRun) {
         {R"({"key": "Lft"})", "key: no key is named 'Lft'"},
         {R"({"call": {)" + money + R"(, "method": "setValue", "arg": {"object": "Gone"}}})",
          "call: no object at 'Gone' for the argument"},
+        {R"({"call": {)" + money + R"(, "method": "setValue", "arg": 1e300}})",
+         "passes the number 1E+300, beyond what its parameter holds"},
     };
     for (const auto& [step, error] : cases) {
         SCOPED_TRACE(step);
@@ -106,6 +108,33 @@ TEST_F(CommandLine, AScriptStepThatCanNotBeCarriedOutFailsTheRun) {
         EXPECT_NE(r.out.find("error: "), std::string::npos);
         EXPECT_NE(r.out.find(error), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "error: 1 step of the script could not be carried out\n");
+    }
+}
+
+TEST_F(CommandLine, AScriptThatIsNotOneExitsWithOneAndNamesTheStep) {
+    const std::string file = (dir_ / "script.json").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({ "steps": [ { "frames": 1 }, { "jump": 3 } ] })", ": steps[1]: unknown step 'jump'"},
+        {R"({ "steps": [ { "frames": 3000000000 } ] })",
+         R"(: steps[0]: "frames" is a whole number of frames from 0 to 2147483647)"},
+        {R"({ "steps": [ { "seconds": 1e300 } ] })",
+         R"(: steps[0]: "seconds" is a number from 0 to 604800)"},
+        {R"({ "steps": [ { "screen": [1920, 0] } ] })",
+         R"(: steps[0]: "screen" is a size [w, h] in whole pixels from 1 to 16384)"},
+        {"{ \"steps\": [\n { \"frames\": 1e400 } ] }",
+         ":2:14: the number 1e400 is beyond the range of a double"},
+        {R"({ "steps": [ { "frames": 1 } )",
+         ":1:30: syntax error while parsing array - "
+         "unexpected end of input; expected ']'"},
+    };
+    for (const auto& [text, error] : cases) {
+        SCOPED_TRACE(text);
+        std::ofstream(file) << text;
+        const Result r = corvel("run " + values_ + "/game --store :memory: --script " + file);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "error: " + file + error + "\n");
+        // Nothing ran.
+        EXPECT_EQ(r.out, "");
     }
 }
 
@@ -219,11 +248,20 @@ TEST_F(CommandLine, ContentThatCanNotLoadAndBadUsageExitWithTwo) {
     EXPECT_EQ(broken.status, 2);
     EXPECT_EQ(broken.err.rfind("error: scenes/Main.json:2:15: ", 0), 0u) << broken.err;
 
+    // A script file that is not there is a wrong command line, whatever the script would be.
+    EXPECT_EQ(corvel("run " + values_ + "/game --store :memory: --script " +
+                     (dir_ / "none.json").string())
+                  .err,
+              "error: " + (dir_ / "none.json").string() + ": can not be read\n");
+    EXPECT_EQ(corvel("run " + values_ + "/game --store :memory: --script " +
+                     (dir_ / "none.json").string())
+                  .status,
+              2);
     std::ofstream(dir_ / "script.json") << R"({ "steps": [ { "jump": 3 } ] })";
-    const Result script = corvel("run " + values_ + "/game --store :memory: --script " +
-                                 (dir_ / "script.json").string());
-    EXPECT_EQ(script.status, 2);
-    EXPECT_NE(script.err.find("steps[0]: unknown step 'jump'"), std::string::npos) << script.err;
+    EXPECT_EQ(corvel("run " + values_ + "/game --scene Nowhere --store :memory: --script " +
+                     (dir_ / "script.json").string())
+                  .status,
+              2);
 
     EXPECT_EQ(corvel("run " + values_ + "/game --scene Nowhere --store :memory:").status, 2);
     EXPECT_EQ(corvel("run " + (dir_ / "no-such-game").string()).status, 2);

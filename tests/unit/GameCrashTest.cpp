@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRounds = 100;
-// How long a player plays after its first card is on show.
+// How long a player plays on after it has advanced the deck once.
 constexpr int kMinRunMicros = 2000;
 constexpr int kMaxRunMicros = 30000;
 // Every few rounds the game is resumed in this process and played on.
@@ -49,7 +49,7 @@ using Index = CardStack::cardIndex;
 using testsupport::TempDir;
 
 // A player of the demo: it loads the game at once, opens the store and plays once it is sent
-// "go", and prints "playing" when its first card is on show.
+// "go", and prints "playing" when it has advanced the deck and the store file holds that.
 std::unique_ptr<testsupport::ChildProcess> startPlayer(const fs::path& file, std::uint64_t seed) {
     return std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{CORVEL_AUTOPLAY_CHILD, kDemo.string(), file.string(),

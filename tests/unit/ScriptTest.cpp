@@ -3,20 +3,27 @@
 #include <fstream>
 
 #include "TempDir.hpp"
+#include "corvel/content/GameSession.hpp"
 #include "corvel/content/JsonFile.hpp"
 #include "corvel/content/Script.hpp"
 
 namespace corvel {
 namespace {
 
-// What reading the script text says: its error, or "" when it reads.
-std::string problemOf(const std::string& text) {
+// The message of the error E that `read` throws, or "" when it throws none.
+template <class E, class Read>
+std::string errorOf(Read read) {
     try {
-        parseScript(parseJsonText(text, "s.json").json, "s.json");
+        read();
         return "";
-    } catch (const ContentError& e) {
+    } catch (const E& e) {
         return e.what();
     }
+}
+
+// What reading the script text says: its error, or "" when it reads.
+std::string problemOf(const std::string& text) {
+    return errorOf<ScriptError>([&] { parseScript(parseJsonText(text, "s.json").json, "s.json"); });
 }
 
 TEST(Script, NumbersBeyondWhatAStepCanTakeAreErrorsOfTheirStep) {
@@ -63,9 +70,76 @@ TEST(Script, NumbersBeyondWhatAStepCanTakeAreErrorsOfTheirStep) {
     EXPECT_EQ(script.screen, (std::pair<int, int>{16384, 1}));
 }
 
-TEST(Script, ANumberBeyondADoubleIsAnErrorWithItsPlace) {
-    EXPECT_EQ(problemOf("{\"steps\": [\n  {\"frames\": 1e400}]}"),
-              "s.json:2:14: the number 1e400 is beyond the range of a double");
+TEST(Script, ScreenAndOrientationStepsTakeWhatTheScreenAndTheInputKnow) {
+    struct Case {
+        std::string step, error;
+    };
+    const std::string screen = R"("screen" is a size [w, h] in whole pixels from 1 to 16384)";
+    const std::string orientation =
+        R"("orientation" is Unknown, Portrait, PortraitUpsideDown, LandscapeLeft or )"
+        R"(LandscapeRight)";
+    const Case cases[] = {
+        {R"({"screen": [1920, 1080]})", ""},
+        {R"({"screen": [16384, 1.0]})", ""},
+        {R"({"screen": [0, 1080]})", screen},
+        {R"({"screen": [1920, 16385]})", screen},
+        {R"({"screen": [1920.5, 1080]})", screen},
+        {R"({"screen": [1e300, 1080]})", screen},
+        {R"({"screen": [-1920, 1080]})", screen},
+        {R"({"screen": [1920]})", screen},
+        {R"({"screen": [1920, 1080, 1]})", screen},
+        {R"({"screen": "1920x1080"})", screen},
+        {R"({"orientation": "LandscapeLeft"})", ""},
+        {R"({"orientation": "Unknown"})", ""},
+        {R"({"orientation": "landscapeleft"})", orientation},
+        {R"({"orientation": "Sideways"})", orientation},
+        {R"({"orientation": "Portrait\u0000"})", orientation},
+        {R"({"orientation": 3})", orientation},
+        {R"({"screen": [1920, 1080], "frames": 2})",
+         R"(a step does one thing (a pointer step may add "frames"))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        EXPECT_EQ(problemOf(R"({"steps": [{"frames": 1}, )" + c.step + "]}"),
+                  c.error.empty() ? "" : "s.json: steps[1]: " + c.error);
+    }
+}
+
+TEST(Script, TheScreenAndTheOrientationChangeAtTheStepAndOutlastARestart) {
+    testsupport::TempDir dir;
+    const GameFolder game =
+        GameFolder::load(std::filesystem::path(CORVEL_TEST_DIR) / "scenes/screensteps/game");
+    SessionOptions options;
+    options.store = ":memory:";
+    options.dataDir = dir.path();
+    options.output = [](const std::string&) {};
+    GameSession session(game, options);
+    const auto run = [&](const std::string& steps) {
+        return runScript(session, parseScript(Json::parse(R"({"steps": )" + steps + "}"), "s"));
+    };
+    const Input& before = session.world().input();
+    ASSERT_EQ(run(R"([{"screen": [1920, 1080]}, {"orientation": "LandscapeLeft"}])"), 0);
+    EXPECT_EQ(before.screenWidth(), 1920);
+    EXPECT_EQ(before.screenHeight(), 1080);
+    EXPECT_EQ(before.orientation(), DeviceOrientation::LandscapeLeft);
+    EXPECT_EQ(session.world().time().frameCount, 0);
+
+    ASSERT_EQ(run(R"([{"restart": true}])"), 0);
+    const Input& relaunched = session.world().input();
+    EXPECT_EQ(relaunched.screenWidth(), 1920);
+    EXPECT_EQ(relaunched.screenHeight(), 1080);
+    EXPECT_EQ(relaunched.orientation(), DeviceOrientation::LandscapeLeft);
+}
+
+// Text that is no script is the script's fault; a file that is not there is the command's.
+TEST(Script, AFileThatIsNoJsonIsAScriptErrorWithItsPlace) {
+    testsupport::TempDir dir;
+    const std::string file = (dir.path() / "s.json").string();
+    std::ofstream(file) << "{\"steps\": [\n  {\"frames\": 1e400}]}";
+    EXPECT_EQ(errorOf<ScriptError>([&] { readScript(file); }),
+              file + ":2:14: the number 1e400 is beyond the range of a double");
+    const std::string missing = (dir.path() / "none.json").string();
+    EXPECT_EQ(errorOf<ContentError>([&] { readScript(missing); }), missing + ": can not be read");
 }
 
 TEST(Script, RepeatedKeysAreWarningsOfTheFileAndTheLastValueCounts) {

@@ -64,6 +64,7 @@ void GameSession::start() {
         print(std::string(logLevelName(line.level)) + ": " + line.text);
     });
     world_->input().setScreen(options_.screenWidth, options_.screenHeight);
+    world_->input().setOrientation(options_.orientation);
     contentErrors_ += game_.install(*world_, builtinRegistry());
     world_->loadSceneNow(options_.scene);
 }
@@ -91,6 +92,17 @@ void GameSession::frames(int count) {
         world_->frame(options_.dt);
         if (options_.afterFrame) options_.afterFrame(*world_);
     }
+}
+
+void GameSession::setScreen(int width, int height) {
+    options_.screenWidth = width;
+    options_.screenHeight = height;
+    world_->input().setScreen(width, height);
+}
+
+void GameSession::setOrientation(DeviceOrientation orientation) {
+    options_.orientation = orientation;
+    world_->input().setOrientation(orientation);
 }
 
 void GameSession::restart() {

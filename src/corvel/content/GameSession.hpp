@@ -18,6 +18,7 @@ struct SessionOptions {
     float dt = 0.02f;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    DeviceOrientation orientation = DeviceOrientation::Portrait;
     std::string scene;              // the game's first scene when empty
     std::filesystem::path dataDir;  // the game's default data folder when empty
     // Every printed line ("info: ..." and script prints); standard output when empty.
@@ -45,6 +46,9 @@ public:
     float dt() const { return options_.dt; }
     void setDt(float dt) { options_.dt = dt; }
     void frames(int count);
+    // From the next frame on, and for every launch after it: a relaunch runs on the same device.
+    void setScreen(int width, int height);
+    void setOrientation(DeviceOrientation orientation);
     // Components save as the world goes; the store is reopened from its file.
     void restart();
     // Ends the game as quitting the app does. Empty when every change of the session reached

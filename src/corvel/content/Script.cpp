@@ -5,11 +5,17 @@
 #include <boost/mp11/algorithm.hpp>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <optional>
+#include <sstream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "corvel/content/JsonFile.hpp"
 #include "corvel/platform/Hook.hpp"
+#include "corvel/platform/Input.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/KeyCode.hpp"
 #include "corvel/platform/SceneObject.hpp"
@@ -40,6 +46,35 @@ bool isPoint(const Json& j) {
 bool isScreenSide(const Json& j) {
     return j.is_number() && std::trunc(j.get<double>()) == j.get<double>() &&
            isNumberIn(j, 1, kMaxScreenSide);
+}
+
+bool isScreen(const Json& j) {
+    return j.is_array() && j.size() == 2 && isScreenSide(j[0]) && isScreenSide(j[1]);
+}
+
+// The size of a checked screen entry.
+std::pair<int, int> screenSize(const Json& screen) {
+    return {static_cast<int>(screen[0].get<double>()), static_cast<int>(screen[1].get<double>())};
+}
+
+std::optional<DeviceOrientation> orientationNamed(std::string_view name) {
+    std::optional<DeviceOrientation> found;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<DeviceOrientation>>(
+        [&](auto member) {
+            if (name == member.name) found = member.value;
+        });
+    return found;
+}
+
+// "A, B or C": the orientations a step may name.
+std::string orientationNames() {
+    std::vector<std::string> names;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<DeviceOrientation>>(
+        [&](auto member) { names.emplace_back(member.name); });
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text;
 }
 
 bool isCall(const Json& j, bool needsMethod) {
@@ -80,6 +115,13 @@ std::string checkStep(const Json& step) {
                 return "\"key\" is a key name such as \"LeftArrow\"";
         } else if (key == "text") {
             if (!v.is_string()) return "\"text\" is the text typed, such as \"Ana\"";
+        } else if (key == "screen") {
+            if (!isScreen(v))
+                return "\"screen\" is a size [w, h] in whole pixels from 1 to " +
+                       std::to_string(kMaxScreenSide);
+        } else if (key == "orientation") {
+            if (!v.is_string() || !orientationNamed(v.get_ref<const std::string&>()))
+                return "\"orientation\" is " + orientationNames();
         } else if (key == "call") {
             if (!isCall(v, true)) return "\"call\" needs target, component and method";
         } else if (key == "print") {
@@ -214,7 +256,7 @@ bool print(GameSession& session, const Json& request) {
 }  // namespace
 
 Script parseScript(const Json& json, const std::string& shownName) {
-    if (!json.is_object()) throw ContentError(shownName + ": a script is an object with \"steps\"");
+    if (!json.is_object()) throw ScriptError(shownName + ": a script is an object with \"steps\"");
     Script script;
     for (auto it = json.begin(); it != json.end(); ++it) {
         const std::string& key = it.key();
@@ -224,23 +266,20 @@ Script parseScript(const Json& json, const std::string& shownName) {
         } else if (key == "dt" && v.is_number() && json_detail::numberFits<float>(v) &&
                    static_cast<float>(v.get<double>()) > 0) {
             script.dt = static_cast<float>(v.get<double>());
-        } else if (key == "screen" && v.is_array() && v.size() == 2 && isScreenSide(v[0]) &&
-                   isScreenSide(v[1])) {
-            script.screen = {static_cast<int>(v[0].get<double>()),
-                             static_cast<int>(v[1].get<double>())};
+        } else if (key == "screen" && isScreen(v)) {
+            script.screen = screenSize(v);
         } else if (key == "steps" && v.is_array()) {
             for (std::size_t i = 0; i < v.size(); ++i) {
                 const std::string problem = checkStep(v[i]);
                 if (!problem.empty())
-                    throw ContentError(shownName + ": steps[" + std::to_string(i) +
-                                       "]: " + problem);
+                    throw ScriptError(shownName + ": steps[" + std::to_string(i) + "]: " + problem);
                 script.steps.push_back(v[i]);
             }
         } else {
-            throw ContentError(shownName + ": " + shownText(key) +
-                               ": expected seed (a whole number), dt (seconds), screen [w, h] "
-                               "(whole pixels up to " +
-                               std::to_string(kMaxScreenSide) + ") or steps (an array)");
+            throw ScriptError(shownName + ": " + shownText(key) +
+                              ": expected seed (a whole number), dt (seconds), screen [w, h] "
+                              "(whole pixels up to " +
+                              std::to_string(kMaxScreenSide) + ") or steps (an array)");
         }
     }
     return script;
@@ -249,7 +288,17 @@ Script parseScript(const Json& json, const std::string& shownName) {
 Script readScript(const std::filesystem::path& file) {
     // Named as given on the command line, whatever its length.
     const std::string shown = validUtf8(file.string());
-    JsonDocument document = readJsonFile(file, shown);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(shown + ": can not be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    JsonDocument document;
+    try {
+        document = parseJsonText(text.str(), shown);
+    } catch (const ContentError& e) {
+        // Text that is no JSON is the script's own fault, as a bad step is.
+        throw ScriptError(e.what());
+    }
     Script script = parseScript(document.json, shown);
     script.warnings = std::move(document.warnings);
     return script;
@@ -294,6 +343,12 @@ int runScript(GameSession& session, const Script& script) {
             session.frames(1);
         } else if (step.contains("timeScale")) {
             world.time().timeScale = step["timeScale"].get<float>();
+        } else if (step.contains("screen")) {
+            const auto [width, height] = screenSize(step["screen"]);
+            session.setScreen(width, height);
+        } else if (step.contains("orientation")) {
+            session.setOrientation(
+                *orientationNamed(step["orientation"].get_ref<const std::string&>()));
         } else if (step.contains("call")) {
             if (!call(session, step["call"])) ++failed;
         } else if (step.contains("print")) {
@@ -303,6 +358,11 @@ int runScript(GameSession& session, const Script& script) {
         }
     }
     return failed;
+}
+
+std::string failedStepsMessage(int failed) {
+    return std::to_string(failed) + (failed == 1 ? " step of the script" : " steps of the script") +
+           " could not be carried out";
 }
 
 }  // namespace corvel

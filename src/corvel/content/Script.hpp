@@ -3,12 +3,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "corvel/content/GameSession.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 
 namespace corvel {
+
+// A script that is not one: text that is no JSON, a setting or a step that is not as the
+// script format has it. It is the script's fault, not the game's: the message starts with the
+// file and names the step.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A scripted run: optional seed, frame time and screen size, then steps.
 struct Script {
@@ -20,7 +30,8 @@ struct Script {
     std::vector<std::string> warnings;
 };
 
-// Reads and checks a script; ContentError names the file and the bad step.
+// Reads and checks a script: ScriptError names the file and the bad step; a file that can not
+// be read throws ContentError.
 Script readScript(const std::filesystem::path& file);
 Script parseScript(const Json& json, const std::string& shownName);
 
@@ -28,5 +39,7 @@ Script parseScript(const Json& json, const std::string& shownName);
 // carried out (no such object, component, method, field, asset or key) logs an error and the
 // run goes on; returns the number of such steps.
 int runScript(GameSession& session, const Script& script);
+// What a run whose script had `failed` such steps (at least one) says at its end.
+std::string failedStepsMessage(int failed);
 
 }  // namespace corvel

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "corvel/content/Registry.hpp"
@@ -19,7 +20,42 @@
 namespace corvel {
 namespace type_detail {
 
-// A hook argument as a method parameter; a missing or mismatched argument is the neutral one.
+// A number as a parameter of type P, or nothing when P can not hold it (converting it would
+// be undefined). Integers are truncated, as content fields are.
+template <class P>
+std::optional<P> numberAs(double d) {
+    if constexpr (std::is_same_v<P, bool>) {
+        return d != 0;
+    } else if constexpr (std::is_enum_v<P>) {
+        const auto underlying = numberAs<std::underlying_type_t<P>>(d);
+        if (!underlying) return std::nullopt;
+        return static_cast<P>(*underlying);
+    } else if constexpr (std::is_floating_point_v<P>) {
+        // Infinities and NaN have their like in every floating type.
+        if (std::isfinite(d) && std::abs(d) > static_cast<double>(std::numeric_limits<P>::max()))
+            return std::nullopt;
+        return static_cast<P>(d);
+    } else {
+        static_assert(std::is_integral_v<P>);
+        // max + 1 is a power of two, exact as a double where max itself may round up.
+        if (!(d >= static_cast<double>(std::numeric_limits<P>::min()) &&
+              d < static_cast<double>(std::numeric_limits<P>::max()) + 1.0))
+            return std::nullopt;
+        return static_cast<P>(d);
+    }
+}
+
+// Whether a parameter of type P takes the argument: only numbers can be out of its range.
+template <class P>
+bool takesArg(const HookArg& arg) {
+    if constexpr (std::is_arithmetic_v<P> || std::is_enum_v<P>) {
+        if (const double* d = std::get_if<double>(&arg.value)) return numberAs<P>(*d).has_value();
+    }
+    return true;
+}
+
+// A hook argument as a method parameter; a missing or mismatched argument, and a number the
+// parameter can not hold (see takesArg), is the neutral one.
 template <class P>
 P convertArg(const HookArg& arg) {
     const auto& v = arg.value;
@@ -28,7 +64,7 @@ P convertArg(const HookArg& arg) {
         if (const double* d = std::get_if<double>(&v)) return *d != 0;
         return false;
     } else if constexpr (std::is_enum_v<P>) {
-        if (const double* d = std::get_if<double>(&v)) return static_cast<P>(static_cast<int>(*d));
+        if (const double* d = std::get_if<double>(&v)) return numberAs<P>(*d).value_or(P{});
         if (const std::string* s = std::get_if<std::string>(&v)) {
             P out{};
             boost::mp11::mp_for_each<boost::describe::describe_enumerators<P>>([&](auto D) {
@@ -37,20 +73,8 @@ P convertArg(const HookArg& arg) {
             return out;
         }
         return P{};
-    } else if constexpr (std::is_floating_point_v<P>) {
-        if (const double* d = std::get_if<double>(&v)) return static_cast<P>(*d);
-        if (const bool* b = std::get_if<bool>(&v)) return static_cast<P>(*b ? 1 : 0);
-        return P{};
-    } else if constexpr (std::is_integral_v<P>) {
-        // Content may write any number: outside the range it is held at the ends.
-        if (const double* d = std::get_if<double>(&v)) {
-            if (std::isnan(*d)) return P{};
-            if (*d <= static_cast<double>(std::numeric_limits<P>::min()))
-                return std::numeric_limits<P>::min();
-            if (*d >= static_cast<double>(std::numeric_limits<P>::max()))
-                return std::numeric_limits<P>::max();
-            return static_cast<P>(*d);
-        }
+    } else if constexpr (std::is_arithmetic_v<P>) {
+        if (const double* d = std::get_if<double>(&v)) return numberAs<P>(*d).value_or(P{});
         if (const bool* b = std::get_if<bool>(&v)) return static_cast<P>(*b ? 1 : 0);
         return P{};
     } else if constexpr (std::is_same_v<P, std::string>) {
@@ -80,9 +104,11 @@ MethodInfo makeMethod(Fn fn) {
 template <class T, class Fn, class P>
 MethodInfo makeMethod1(Fn fn) {
     using Param = std::remove_cvref_t<P>;
-    return {1, [fn](Component& c, const HookArg& arg) {
+    return {1,
+            [fn](Component& c, const HookArg& arg) {
                 (static_cast<T&>(c).*fn)(convertArg<Param>(arg));
-            }};
+            },
+            &takesArg<Param>};
 }
 
 template <class T, class C, class R, class... A>

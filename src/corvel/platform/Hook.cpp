@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "corvel/platform/Log.hpp"
+#include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/TypeInfo.hpp"
 #include "corvel/platform/World.hpp"
 
@@ -91,6 +92,12 @@ bool invokeCall(const HookCall& call, const HookArg& dynamicArg) {
     auto it = methods.find(call.method);
     if (it == methods.end()) {
         logError("The hook call " + describe(call) + " names no method of " + call.component + ".");
+        return false;
+    }
+    if (it->second.takes && !it->second.takes(arg)) {
+        logError("The hook call " + describe(call) + " on '" + target->path() +
+                 "' passes the number " + doubleText(std::get<double>(arg.value)) +
+                 ", beyond what its parameter holds.");
         return false;
     }
     it->second.call(*component, arg);

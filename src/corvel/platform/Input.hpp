@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/describe/enum.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -16,6 +17,8 @@ enum class DeviceOrientation {
     LandscapeLeft,
     LandscapeRight
 };
+BOOST_DESCRIBE_ENUM(DeviceOrientation, Unknown, Portrait, PortraitUpsideDown, LandscapeLeft,
+                    LandscapeRight)
 
 // Input state of one world, fed by SDL, the terminal or a script. Keys go by their SDL-style
 // names ("LeftArrow", "Space", "A"); positions are pixels from the bottom-left corner.

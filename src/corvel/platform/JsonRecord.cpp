@@ -166,8 +166,16 @@ void readHookCalls(const Json& json, std::vector<HookCall>& calls, ReadContext& 
                 ctx.error("unknown component type '" + shownText(s.call.component) + "'");
                 continue;
             }
-            if (!type->methods.contains(s.call.method)) {
+            const auto method = type->methods.find(s.call.method);
+            if (method == type->methods.end()) {
                 ctx.error(s.call.component + " has no method '" + shownText(s.call.method) + "'");
+                continue;
+            }
+            const auto arg = item.find("arg");
+            if (arg != item.end() && arg->is_number() && method->second.takes &&
+                !method->second.takes(HookArg{arg->get<double>()})) {
+                PathScope member(ctx, "arg");
+                ctx.error("the number " + arg->dump() + " is out of range");
                 continue;
             }
         }

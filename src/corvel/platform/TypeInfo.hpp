@@ -33,6 +33,9 @@ public:
 struct MethodInfo {
     int arity = 0;  // 0, or 1: the call's argument (or the hook's dynamic argument) is passed
     std::function<void(Component&, const HookArg&)> call;
+    // False for a number beyond what the parameter holds, which no call may pass on; any other
+    // argument is taken (a mismatched one as the neutral value). Empty: every argument is.
+    std::function<bool(const HookArg&)> takes = nullptr;
 };
 
 // What the content layer knows of a component or data asset class, by its name.
