@@ -12,6 +12,8 @@ void runScript(std::string_view data) {
         script = readScript(file);
     } catch (const ContentError&) {
         return;
+    } catch (const ScriptError&) {
+        return;
     }
     // The script's own settings, as `corvel run` takes them.
     SessionOptions options = quietSession();

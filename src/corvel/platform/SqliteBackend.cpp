@@ -96,7 +96,10 @@ private:
 
     static void retire(std::unique_ptr<Connection> connection) {
         sqlite3* db = connection->db.get();
-        // Fails harmlessly while another connection writes; the log is folded in later.
+        // Without waiting: a truncating checkpoint that waits for a relaunch's readers holds
+        // off its writer meanwhile. Given up at once, it folds in what it can like a passive
+        // one, and the relaunch's own checkpoints fold in the rest.
+        sqlite3_busy_timeout(db, 0);
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
