@@ -26,6 +26,7 @@ const Registry& builtinRegistry() {
         registerStoryTypes(r);
         registerTextTypes(r);
         registerProgressTypes(r);
+        registerServicesTypes(r);
         return r;
     }();
     return registry;

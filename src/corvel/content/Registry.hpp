@@ -34,5 +34,6 @@ void registerFlowTypes(Registry& registry);
 void registerStoryTypes(Registry& registry);
 void registerTextTypes(Registry& registry);
 void registerProgressTypes(Registry& registry);
+void registerServicesTypes(Registry& registry);
 
 }  // namespace corvel
