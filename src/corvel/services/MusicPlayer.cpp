@@ -58,9 +58,10 @@ void MusicPlayer::start() {
     actualIndex = clipIndex(actualIndex);
     if (playRandomAtStart)
         actualIndex = world().random().Range(0, static_cast<int>(_audioClips.size()));
+    // Before the song starts, so the device repeats it without a gap.
+    if (loopSong) mainAudio->loop = true;
     PlaySong(actualIndex);
     startSongTimer();
-    if (loopSong) mainAudio->loop = true;
     // The source was just started: the first frame must not start it a second time.
     oldAudiosourceEnabled = sourceOn();
 }
