@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache
-  libsqlite3-dev nlohmann-json3-dev libboost1.81-dev libmd-dev libutfcpp-dev
+  libsqlite3-dev nlohmann-json3-dev libboost1.81-dev libmd-dev libutfcpp-dev libvorbis-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   clang-14 libclang-rt-14-dev

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #include "corvel/content/SceneBuilder.hpp"
+#include "corvel/platform/ClipLength.hpp"
 #include "corvel/platform/TextEncoding.hpp"
 #include "corvel/values/valueDefinitions.hpp"
 
@@ -47,38 +47,6 @@ bool isPlainName(const std::string& name) {
     });
 }
 
-// Seconds of a PCM WAV file from its header; 0 when it is not one.
-float wavLength(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char header[12];
-    if (!in.read(header, 12) || std::string_view(header, 4) != "RIFF" ||
-        std::string_view(header + 8, 4) != "WAVE")
-        return 0;
-    std::uint32_t byteRate = 0;
-    char chunk[8];
-    while (in.read(chunk, 8)) {
-        const std::uint32_t size =
-            static_cast<unsigned char>(chunk[4]) | static_cast<unsigned char>(chunk[5]) << 8 |
-            static_cast<unsigned char>(chunk[6]) << 16 |
-            static_cast<std::uint32_t>(static_cast<unsigned char>(chunk[7])) << 24;
-        const std::string_view id(chunk, 4);
-        if (id == "fmt ") {
-            char fmt[16];
-            if (size < 16 || !in.read(fmt, 16)) return 0;
-            byteRate = static_cast<unsigned char>(fmt[8]) |
-                       static_cast<unsigned char>(fmt[9]) << 8 |
-                       static_cast<unsigned char>(fmt[10]) << 16 |
-                       static_cast<std::uint32_t>(static_cast<unsigned char>(fmt[11])) << 24;
-            in.seekg(size - 16 + (size & 1), std::ios::cur);
-        } else if (id == "data") {
-            return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0;
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
-        }
-    }
-    return 0;
-}
-
 // The declarable names of "valueTypes"; each that is not is an error of its own.
 std::vector<std::string> readValueTypes(const Json& json, ReadContext& ctx) {
     std::vector<std::string> names;
@@ -99,48 +67,6 @@ std::vector<std::string> readValueTypes(const Json& json, ReadContext& ctx) {
             names.push_back(name);
     }
     return names;
-}
-
-std::uint64_t littleEndian(const unsigned char* bytes, int count) {
-    std::uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
-    return value;
-}
-
-// Seconds of an Ogg Vorbis file: the last page's sample position over the sample rate of the
-// identification header; 0 when it is not one.
-float oggLength(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    // The first page holds the identification header: 27 header bytes, one lacing value,
-    // then "\x01vorbis", the version, the channel count and the rate.
-    unsigned char first[58];
-    if (!in.read(reinterpret_cast<char*>(first), sizeof first) ||
-        std::string_view(reinterpret_cast<char*>(first), 4) != "OggS" ||
-        std::string_view(reinterpret_cast<char*>(first) + 29, 6) != "vorbis")
-        return 0;
-    const std::uint64_t rate = littleEndian(first + 40, 4);
-    if (rate == 0) return 0;
-    // The last page starts within its largest possible size from the end.
-    constexpr std::streamoff kMaxPage = 65307;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    const std::streamoff from = std::max<std::streamoff>(0, size - kMaxPage);
-    std::string tail(static_cast<std::size_t>(size - from), '\0');
-    in.seekg(from);
-    if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return 0;
-    // The last capture pattern followed by stream version 0 opens the last page.
-    std::size_t page = tail.rfind("OggS");
-    while (page != std::string::npos && page > 0 && page + 4 < tail.size() && tail[page + 4] != 0)
-        page = tail.rfind("OggS", page - 1);
-    if (page == std::string::npos || page + 14 > tail.size()) return 0;
-    const auto* granule = reinterpret_cast<const unsigned char*>(tail.data() + page + 6);
-    return static_cast<float>(static_cast<double>(littleEndian(granule, 8)) /
-                              static_cast<double>(rate));
-}
-
-// Seconds of a clip by its kind; 0 when unknown.
-float clipLength(const fs::path& file) {
-    return file.extension() == ".ogg" ? oggLength(file) : wavLength(file);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ void registerPlatformTypes(Registry& registry) {
     addType<Button>(registry, "Button");
     addType<InputField>(registry, "InputField");
     addType<Animator>(registry, "Animator");
+    addType<AudioListener>(registry, "AudioListener");
     addType<AudioSource>(registry, "AudioSource");
 }
 

@@ -1,8 +1,12 @@
 #include "corvel/content/TypeBuilder.hpp"
 #include "corvel/platform/AdServiceStandIn.hpp"
 #include "corvel/platform/SocialServiceStandIn.hpp"
+#include "corvel/services/AudioVolume.hpp"
 #include "corvel/services/Mobile_Leaderboard.hpp"
+#include "corvel/services/MusicPlayer.hpp"
 #include "corvel/services/PlayAdMob.hpp"
+#include "corvel/services/UniToggle.hpp"
+#include "corvel/services/sliderToVolume.hpp"
 
 namespace corvel {
 
@@ -12,6 +16,12 @@ void registerServicesTypes(Registry& registry) {
     addType<PlayAdMob>(registry, "PlayAdMob");
     addType<SocialServiceStandIn>(registry, "SocialServiceStandIn");
     addType<Mobile_Leaderboard>(registry, "Mobile_Leaderboard");
+
+    // Music and sound settings.
+    addType<AudioVolume>(registry, "AudioVolume");
+    addType<MusicPlayer>(registry, "MusicPlayer");
+    addType<sliderToVolume>(registry, "sliderToVolume");
+    addType<UniToggle>(registry, "UniToggle");
 }
 
 }  // namespace corvel

@@ -224,6 +224,8 @@ bool print(GameSession& session, const Json& request) {
         value = objectRecord(*object, wc);
     } else if (Component* c = object ? object->findComponent(component) : nullptr) {
         value = c->type()->write(*c, wc);
+        // The entry's own flag, as a scene file sets it beside the fields.
+        value["enabled"] = c->enabled();
     } else {
         world.log().error("print: " + shown + ": no " + shownText(component) + " on '" +
                           shownText(target) + "'");

@@ -31,27 +31,57 @@ void Audio::setDevice(std::shared_ptr<AudioDevice> device) {
 void Audio::setMasterVolume(float volume) {
     masterVolume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     device_->setMasterVolume(masterVolume_);
+    std::erase_if(listeners_, [](const Ref<AudioListener>& listener) { return !listener; });
+    for (const Ref<AudioListener>& listener : listeners_) listener->volume = masterVolume_;
+}
+
+void Audio::addListener(AudioListener& listener) {
+    std::erase_if(listeners_, [](const Ref<AudioListener>& l) { return !l; });
+    listeners_.emplace_back(&listener);
+    listener.volume = masterVolume_;
+}
+
+void AudioListener::setVolume(float newVolume) {
+    world().audio().setMasterVolume(newVolume);
+}
+
+void AudioListener::awake() {
+    world().audio().addListener(*this);
 }
 
 void AudioSource::Play() {
     Stop();
     if (!clip) return;
+    if (!isActiveAndEnabled()) {
+        logWarning("AudioSource on '" + gameObject().path() +
+                   "': a disabled source does not play the clip '" + clip->name + "'.");
+        return;
+    }
     time = 0;
-    playing_ = true;
-    Audio& audio = world().audio();
-    device_ = audio.sharedDevice();
-    channel_ = device_->play(*clip, effectiveVolume(), loop);
+    isPlaying = true;
     // The state goes on as if it played, so the game behaves the same with or without sound.
-    if (channel_ < 0)
+    if (!startChannel())
         logError("AudioSource on '" + gameObject().path() + "': the clip '" + clip->name +
                  "' can not be played.");
 }
 
 void AudioSource::Stop() {
+    stopChannel();
+    isPlaying = false;
+}
+
+bool AudioSource::startChannel() {
+    device_ = world().audio().sharedDevice();
+    // A clip the device repeats by itself has no gap between passes.
+    channelLoops_ = loop;
+    channel_ = device_->play(*clip, effectiveVolume(), loop);
+    return channel_ >= 0;
+}
+
+void AudioSource::stopChannel() {
     if (device_ && channel_ >= 0) device_->stop(channel_);
     device_.reset();
     channel_ = -1;
-    playing_ = false;
 }
 
 void AudioSource::setVolume(float newVolume) {
@@ -64,25 +94,39 @@ void AudioSource::setMute(bool newMute) {
     setVolume(volume);
 }
 
+void AudioSource::awake() {
+    // A copy of a playing source must not take over the original's channel.
+    isPlaying = false;
+    device_.reset();
+    channel_ = -1;
+}
+
 void AudioSource::start() {
     if (playOnAwake) Play();
 }
 
 void AudioSource::update() {
-    if (!playing_) return;
+    if (!isPlaying) return;
     const AudioClip* shown = clip.get();
-    time += world().time().deltaTime;
-    const float length = shown ? shown->length : 0;
-    if (!shown || length <= 0) {
-        // A clip whose length is unknown plays until it is stopped.
-        if (!shown) Stop();
+    if (!shown) {
+        Stop();
         return;
     }
-    if (time < length) return;
-    if (loop)
-        time = std::fmod(time, length);
-    else
+    // The device plays in real time, whatever the game's time scale.
+    time += world().time().unscaledDeltaTime;
+    const float length = shown->length;
+    // A clip whose length is unknown plays until it is stopped.
+    if (length <= 0 || time < length) return;
+    if (!loop) {
         Stop();
+        return;
+    }
+    time = std::fmod(time, length);
+    if (!channelLoops_) {
+        // Looping was switched on while the device played the clip once.
+        stopChannel();
+        startChannel();
+    }
 }
 
 void AudioSource::onDisable() {
