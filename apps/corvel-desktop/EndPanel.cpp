@@ -77,7 +77,7 @@ void EndPanel::noteGameOver(const GameStateManager& manager) {
 }
 
 void EndPanel::fill() {
-    const Ended& end = *ended_;
+    const EndedReign& end = *ended_;
     answers_->text =
         "after " + std::to_string(end.answers) + (end.answers == 1 ? " answer" : " answers");
     causes_->text.clear();

@@ -14,6 +14,14 @@ namespace corvel {
 class GameStateManager;
 class World;
 
+// What the end panel shows of a reign; outside the panel, as a nested record with member
+// initializers can not be made inside its enclosing class in clang 14.
+struct EndedReign {
+    int answers = 0;
+    std::vector<std::string> causes;
+    std::optional<int> score, best;
+};
+
 // The end of a reign, drawn over the next one: a game over reloads the scene within its
 // frame, so what ended it (the limits reached), the score and the best are kept from the
 // manager's OnGameOver and shown until the player clicks or presses a key.
@@ -31,15 +39,10 @@ public:
     void layout(Vector2 reference, Vector2 screen, std::vector<LayoutBox>& out);
 
 private:
-    struct Ended {
-        int answers = 0;
-        std::vector<std::string> causes;
-        std::optional<int> score, best;
-    };
     void noteGameOver(const GameStateManager& manager);
     void fill();
 
-    std::optional<Ended> ended_;
+    std::optional<EndedReign> ended_;
     Ref<GameStateManager> watched_;
     bool pointerWasHeld_ = false;
     SceneObject root_;
