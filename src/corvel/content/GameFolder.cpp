@@ -292,9 +292,9 @@ int GameFolder::install(World& world, const Registry& registry) const {
     std::vector<std::pair<std::unique_ptr<SceneBuilder>, SceneObject*>> builders;
     for (const auto& [name, merged] : templates_) {
         auto builder = std::make_unique<SceneBuilder>(world, registry, std::string());
-        builder->context().locate = [&merged](const std::string& path) {
-            return merged.locate(path);
-        };
+        // clang 14 cannot capture a structured binding.
+        const MergedTemplate& file = merged;
+        builder->context().locate = [&file](const std::string& path) { return file.locate(path); };
         auto root = builder->buildObject(merged.json);
         if (!root) {
             errors += builder->errorCount();

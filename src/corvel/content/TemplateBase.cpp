@@ -12,14 +12,24 @@ struct Place {
     std::string path;
 };
 
+struct SourcedMember;
+
 // A JSON value with the place each of its parts was written at.
 struct Sourced {
     Json scalar;  // plain values; objects and arrays keep their parts below
     bool isObject = false;
     bool isArray = false;
     Place place;
-    std::vector<std::pair<std::string, Sourced>> members;
+    std::vector<SourcedMember> members;
     std::vector<Sourced> items;
+};
+
+// A pair of its own: clang 14 rejects a std::pair of the class still being declared.
+struct SourcedMember {
+    SourcedMember(std::string key, Sourced value)
+        : first(std::move(key)), second(std::move(value)) {}
+    std::string first;
+    Sourced second;
 };
 
 std::string memberPath(const std::string& path, std::string_view member) {
