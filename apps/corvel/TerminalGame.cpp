@@ -365,7 +365,8 @@ void TerminalGame::watchGameOver() {
 void TerminalGame::noteGameOver(const GameStateManager& manager) {
     const scoreCounter* played = manager.gamesPlayedCounter.get();
     if (!ended_) {
-        ended_.emplace();
+        // Assigned, not emplaced: clang 14 takes the nested type for one without a default.
+        ended_ = ReignEnd();
         ++endedSinceLaunch_;
         ended_->reign = reign();
         // The answer that ended the reign is counted after its results.
