@@ -7,8 +7,9 @@ namespace corvel {
 std::string ReadContext::pathText() const {
     std::string text;
     for (const auto& part : path_) {
+        // An index part is plain ASCII, and escaping keeps a leading '[' of a name.
         if (!text.empty() && part.front() != '[') text.push_back('.');
-        text += part;
+        text += shownText(part);
     }
     return text;
 }

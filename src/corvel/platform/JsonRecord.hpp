@@ -59,8 +59,8 @@ public:
     // Where an error at a JSON path is shown ("file: path"); the file and the path when unset.
     std::function<std::string(const std::string& jsonPath)> locate;
 
-    // Names from content are kept as messages show them.
-    void pushMember(std::string_view name) { path_.push_back(shownText(name)); }
+    // Names from content are kept as read; the path shows them escaped when it is written.
+    void pushMember(std::string_view name) { path_.emplace_back(name); }
     void pushIndex(std::size_t index) {
         std::string part = "[";
         part += std::to_string(index);
@@ -145,6 +145,24 @@ constexpr auto partNames() {
         return std::array<std::string_view, 3>{"x", "y", "z"};
     else
         return std::array<std::string_view, 4>{"r", "g", "b", "a"};
+}
+
+// The place of a member of T among its described members, by name; their number when none
+// has it. Searched in a table sorted once: every card reads its records by name.
+template <class T>
+std::size_t memberIndex(std::string_view name) {
+    using Entry = std::pair<std::string_view, std::size_t>;
+    static const std::vector<Entry> byName = [] {
+        std::vector<Entry> out;
+        boost::mp11::mp_for_each<Members<T>>([&](auto D) { out.emplace_back(D.name, out.size()); });
+        // Among equal names the first declared, as a walk in declaration order finds.
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    const auto it =
+        std::lower_bound(byName.begin(), byName.end(), name,
+                         [](const Entry& e, std::string_view n) { return e.first < n; });
+    return it != byName.end() && it->first == name ? it->second : byName.size();
 }
 
 template <class T>
@@ -294,20 +312,23 @@ void readRecordMembers(const Json& json, T& out, ReadContext& ctx, bool componen
         ctx.error("expected an object, found " + std::string(jsonKind(json)));
         return;
     }
+    using Members = json_detail::Members<T>;
+    constexpr std::size_t count = boost::mp11::mp_size<Members>::value;
     for (auto it = json.begin(); it != json.end(); ++it) {
         const std::string& key = it.key();
         if (componentEntry && (key == "type" || key == "enabled")) continue;
-        bool found = false;
-        boost::mp11::mp_for_each<json_detail::Members<T>>([&](auto D) {
-            if (found || key != D.name) return;
-            found = true;
-            PathScope scope(ctx, key);
-            readJson(it.value(), out.*D.pointer, ctx);
-        });
-        if (!found) {
-            PathScope scope(ctx, key);
-            ctx.error("unknown field '" + shownText(key) + "'");
+        PathScope scope(ctx, key);
+        const std::size_t index = json_detail::memberIndex<T>(key);
+        if constexpr (count > 0) {
+            if (index < count) {
+                boost::mp11::mp_with_index<count>(index, [&](auto I) {
+                    using D = boost::mp11::mp_at_c<Members, I>;
+                    readJson(it.value(), out.*D::pointer, ctx);
+                });
+                continue;
+            }
         }
+        ctx.error("unknown field '" + shownText(key) + "'");
     }
 }
 

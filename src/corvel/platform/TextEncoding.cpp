@@ -71,9 +71,11 @@ const unsigned char* bytesOf(std::string_view text) {
 // Pairs become one code point; a lone surrogate is kept or replaced.
 std::string encode(std::u16string_view units, bool keepLoneSurrogates) {
     if (isAscii(units)) return std::string(units.begin(), units.end());
-    std::string out;
-    out.reserve(units.size() * 3);
-    auto sink = std::back_inserter(out);
+    // At most 3 bytes a unit (a pair makes 4 of 2 units); written in place, not appended
+    // byte by byte: scrambled store entries are all non-ASCII and written every turn.
+    std::string out(units.size() * 3, '\0');
+    char* const begin = out.data();
+    char* sink = begin;
     for (std::size_t i = 0; i < units.size(); ++i) {
         char32_t code = units[i];
         if (isHighSurrogate(code) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
@@ -85,6 +87,7 @@ std::string encode(std::u16string_view units, bool keepLoneSurrogates) {
         // The unchecked form writes surrogate code points as their 3-byte form.
         sink = utf8::unchecked::append(code, sink);
     }
+    out.resize(static_cast<std::size_t>(sink - begin));
     return out;
 }
 
@@ -123,6 +126,10 @@ std::string escaped(std::string_view text, bool controls, std::size_t limit) {
 }  // namespace
 
 std::string shownText(std::string_view text, std::size_t limit) {
+    // Most names are short printable ASCII, shown as they are.
+    if (text.size() <= limit &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        return std::string(text);
     return escaped(text, true, limit);
 }
 

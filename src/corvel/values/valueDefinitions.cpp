@@ -53,11 +53,41 @@ std::int64_t knownCount() {
     return kBuiltinCount + static_cast<std::int64_t>(tableNow().declared);
 }
 
+// The built-in names by number: content names value types on every card, so a name is looked
+// up by a search, not by a walk over the members.
+const std::vector<std::string_view>& builtinNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> out(static_cast<std::size_t>(kBuiltinCount));
+        boost::mp11::mp_for_each<boost::describe::describe_enumerators<V>>(
+            [&](auto D) { out[static_cast<std::size_t>(D.value)] = D.name; });
+        return out;
+    }();
+    return names;
+}
+
+const std::vector<std::pair<std::string_view, V>>& builtinsByName() {
+    static const std::vector<std::pair<std::string_view, V>> byName = [] {
+        std::vector<std::pair<std::string_view, V>> out;
+        const std::vector<std::string_view>& names = builtinNames();
+        for (std::size_t n = 0; n < names.size(); ++n)
+            out.emplace_back(names[n], static_cast<V>(n));
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return byName;
+}
+
+std::optional<V> findBuiltin(std::string_view name) {
+    const auto& byName = builtinsByName();
+    const auto it = std::lower_bound(byName.begin(), byName.end(), name,
+                                     [](const std::pair<std::string_view, V>& entry,
+                                        std::string_view n) { return entry.first < n; });
+    if (it != byName.end() && it->first == name) return it->second;
+    return std::nullopt;
+}
+
 bool isBuiltinName(std::string_view name) {
-    bool builtin = false;
-    boost::mp11::mp_for_each<boost::describe::describe_enumerators<V>>(
-        [&](auto D) { builtin = builtin || name == D.name; });
-    return builtin;
+    return findBuiltin(name).has_value();
 }
 
 bool isIdentifier(std::string_view name) {
@@ -94,7 +124,7 @@ std::size_t suggestionReach(std::string_view name) {
 
 std::string_view valueName(V value) {
     const std::int64_t n = numberOf(value);
-    if (n >= 0 && n < kBuiltinCount) return boost::describe::enum_to_string(value, "");
+    if (n >= 0 && n < kBuiltinCount) return builtinNames()[static_cast<std::size_t>(n)];
     const ValueTypeTable& table = tableNow();
     const std::int64_t index = n - kBuiltinCount;
     if (index >= 0 && index < static_cast<std::int64_t>(table.names.size()))
@@ -154,8 +184,11 @@ bool isBuiltinValueType(V value) {
 }
 
 std::optional<V> findValueType(std::string_view name) {
-    for (std::int64_t n = 0; n < knownCount(); ++n)
-        if (valueName(static_cast<V>(n)) == name) return static_cast<V>(n);
+    if (const std::optional<V> builtin = findBuiltin(name)) return builtin;
+    const ValueTypeTable& table = tableNow();
+    for (std::size_t i = 0; i < table.declared; ++i)
+        if (table.names[i] == name)
+            return static_cast<V>(kBuiltinCount + static_cast<std::int64_t>(i));
     return std::nullopt;
 }
 
