@@ -3,8 +3,8 @@
 #include "OverlayTree.hpp"
 #include "corvel/flow/GameStateManager.hpp"
 #include "corvel/platform/Math.hpp"
-#include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/presentation/ReignSummary.hpp"
 #include "corvel/values/scoreCalculator.hpp"
 
 namespace corvel {
@@ -19,12 +19,6 @@ constexpr Color kInk{0.13f, 0.15f, 0.22f, 1};
 constexpr Color kCause{0.62f, 0.16f, 0.16f, 1};
 constexpr Color kHint{0.42f, 0.44f, 0.5f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
-
-std::string limitText(const C_LimitReached& cause) {
-    const std::string limit = formatNumber(cause.limit, "0.##");
-    return cause.valueName + (cause.atMax ? " rose to its upper limit, " + limit + "."
-                                          : " fell to its lower limit, " + limit + ".");
-}
 
 }  // namespace
 
@@ -67,7 +61,7 @@ void EndPanel::noteGameOver(const GameStateManager& manager) {
     }
     ended_->causes.clear();
     for (const C_LimitReached& cause : manager.gameOverCauses)
-        ended_->causes.push_back(limitText(cause));
+        ended_->causes.push_back(limitReachedText(cause));
     if (const scoreCalculator* calculator = scoreCalculator::instance) {
         ended_->score = calculator->highScore ? calculator->highScore->score
                                               : static_cast<int>(roundToEven(calculator->score));

@@ -1,15 +1,9 @@
 #include "StoryLines.hpp"
 
-#include <cstdint>
 #include <string>
 
 #include "OverlayTree.hpp"
-#include "corvel/story/GameLogger.hpp"
-#include "corvel/story/Inventory.hpp"
-#include "corvel/story/QuestDefinition.hpp"
-#include "corvel/story/Quests.hpp"
-#include "corvel/story/Timeline.hpp"
-#include "corvel/text/TextReplacement.hpp"
+#include "corvel/presentation/ReignSummary.hpp"
 
 namespace corvel {
 
@@ -18,46 +12,10 @@ namespace {
 constexpr Color kBand{0.1f, 0.12f, 0.2f, 0.72f};
 constexpr Color kLines{0.95f, 0.95f, 0.97f, 1};
 
-std::string shown(const std::string& authored) {
-    return TextReplacement::TranslateAndReplace(authored);
-}
-
+// The story lines, one a row of the band.
 std::string storyText() {
     std::string out;
-    const auto line = [&out](const std::string& label, const std::string& text) {
-        out += (out.empty() ? "" : "\n") + label + text;
-    };
-    if (const Inventory* inventory = Inventory::instance) {
-        std::string items;
-        for (const Inventory::C_ItemAmount& held : inventory->inventory.items) {
-            const InventoryItem* item = held.item.get();
-            if (!item || !item->visible || held.amount <= 0) continue;
-            items += (items.empty() ? "" : ", ") + shown(item->itemName) +
-                     (held.amount > 1 ? " x" + std::to_string(held.amount) : "");
-        }
-        line("Items: ", items.empty() ? "none" : items);
-    }
-    if (const Quests* quests = Quests::instance) {
-        std::string active;
-        for (const Quests::C_QuestState* state : quests->activeQuestStates())
-            if (const QuestDefinition* quest = state->quest.get())
-                active += (active.empty() ? "" : "; ") + shown(quest->questTitle);
-        line("Quests: ", active.empty() ? "none" : active);
-    }
-    if (const Timeline* timeline = Timeline::instance) {
-        const std::vector<Timeline::C_TimelineData>& events = timeline->history.events;
-        if (const HistoryEvent* last = events.empty() ? nullptr : events.back().historyEvent.get())
-            line("History: ",
-                 shown(last->title) + " (year " +
-                     // Stored years may be anything; wide enough for any sum.
-                     std::to_string(std::int64_t{events.back().year} +
-                                    timeline->history.startYearOffset + timeline->startYear - 1) +
-                     ")");
-    }
-    if (const GameLogger* logger = GameLogger::instance) {
-        const std::vector<std::string>& logs = logger->logs.gameLogs;
-        if (!logs.empty()) line("Log: ", shown(logs.back()));
-    }
+    for (const std::string& line : storyLines()) out += (out.empty() ? "" : "\n") + line;
     return out;
 }
 

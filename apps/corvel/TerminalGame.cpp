@@ -14,11 +14,7 @@
 #include "corvel/cards/Swipe.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/NumberText.hpp"
-#include "corvel/story/GameLogger.hpp"
-#include "corvel/story/Inventory.hpp"
-#include "corvel/story/QuestDefinition.hpp"
-#include "corvel/story/Quests.hpp"
-#include "corvel/story/Timeline.hpp"
+#include "corvel/presentation/ReignSummary.hpp"
 #include "corvel/text/TextReplacement.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/scoreCalculator.hpp"
@@ -218,55 +214,10 @@ std::optional<CardRows> cardRows() {
     return rows;
 }
 
-// The limit as the value's bar shows its amount.
-std::string limitText(const C_LimitReached& cause) {
-    std::string pattern = "0.##";
-    for (const ValueScript* v : registeredValues())
-        if (v->identifier == cause.identifier) pattern = v->UserInterface.formatter;
-    const std::string limit = formatNumber(cause.limit, pattern);
-    return cause.valueName + (cause.atMax ? " rose to its upper limit, " + limit + "."
-                                          : " fell to its lower limit, " + limit + ".");
-}
-
-// One row for each story module the scene has: held items, active quests, the latest
-// history event and the latest line of the game log.
+// The story lines, each cut to a row.
 std::vector<std::string> storyRows() {
     std::vector<std::string> out;
-    const auto line = [&out](const std::string& label, const std::string& text) {
-        out.push_back(clipped(label + text, kText));
-    };
-    if (const Inventory* inventory = Inventory::instance) {
-        std::string items;
-        for (const Inventory::C_ItemAmount& held : inventory->inventory.items) {
-            const InventoryItem* item = held.item.get();
-            if (!item || !item->visible || held.amount <= 0) continue;
-            items += (items.empty() ? "" : ", ") + shown(item->itemName) +
-                     (held.amount > 1 ? " x" + std::to_string(held.amount) : "");
-        }
-        line("Items: ", items.empty() ? "none" : items);
-    }
-    if (const Quests* quests = Quests::instance) {
-        std::string active;
-        for (const Quests::C_QuestState* state : quests->activeQuestStates())
-            if (const QuestDefinition* quest = state->quest.get())
-                active += (active.empty() ? "" : "; ") + shown(quest->questTitle);
-        line("Quests: ", active.empty() ? "none" : active);
-    }
-    if (const Timeline* timeline = Timeline::instance) {
-        const std::vector<Timeline::C_TimelineData>& events = timeline->history.events;
-        const HistoryEvent* last = events.empty() ? nullptr : events.back().historyEvent.get();
-        if (last)
-            line("History: ",
-                 shown(last->title) + " (year " +
-                     // Stored years may be anything; wide enough for any sum of them.
-                     std::to_string(std::int64_t{events.back().year} +
-                                    timeline->history.startYearOffset + timeline->startYear - 1) +
-                     ")");
-    }
-    if (const GameLogger* logger = GameLogger::instance) {
-        const std::vector<std::string>& lines = logger->logs.gameLogs;
-        if (!lines.empty()) line("Log: ", shown(lines.back()));
-    }
+    for (const std::string& line : storyLines()) out.push_back(clipped(line, kText));
     return out;
 }
 
@@ -378,7 +329,7 @@ void TerminalGame::noteGameOver(const GameStateManager& manager) {
     }
     ended_->causes.clear();
     for (const C_LimitReached& cause : manager.gameOverCauses)
-        ended_->causes.push_back(limitText(cause));
+        ended_->causes.push_back(limitReachedText(cause));
     // The answer is given: what it would change is past.
     ended_->values = valueRows(false);
     const ReignEnds ends = reignEnds();
