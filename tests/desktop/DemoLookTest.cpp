@@ -64,17 +64,8 @@ bool isWhite(Rgba p) {
     return p.r > 235 && p.g > 235 && p.b > 235;
 }
 
-class DemoLook : public testing::Test {
+class DemoLook : public desktop_test::OffscreenSuite {
 protected:
-    static void SetUpTestSuite() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        libraries_ = new sdl::Libraries();
-    }
-    static void TearDownTestSuite() {
-        delete libraries_;
-        libraries_ = nullptr;
-    }
-
     DemoLook() : game_(GameFolder::load(kDemo)), screen_(kWidth, kHeight, kDemo) {
         SessionOptions options;
         options.store = ":memory:";
@@ -137,7 +128,6 @@ protected:
         EXPECT_EQ(count(shot, margin, isPaper), margin.width() * margin.height());
     }
 
-    static inline sdl::Libraries* libraries_ = nullptr;
     GameFolder game_;
     Offscreen screen_;
     std::optional<GameSession> session_;

@@ -16,17 +16,8 @@ using desktop_test::Rgba;
 
 constexpr Vector2 kReference{200, 100};
 
-class DesktopDraw : public testing::Test {
+class DesktopDraw : public desktop_test::OffscreenSuite {
 protected:
-    static void SetUpTestSuite() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        libraries_ = new sdl::Libraries();
-    }
-    static void TearDownTestSuite() {
-        delete libraries_;
-        libraries_ = nullptr;
-    }
-
     // An object in the canvas with its centre at `centre` (reference pixels from the lower
     // left corner) and that size.
     SceneObject& place(const char* name, Vector2 centre, Vector2 size) {
@@ -37,7 +28,6 @@ protected:
         return object;
     }
 
-    static inline sdl::Libraries* libraries_ = nullptr;
     World world;
 };
 

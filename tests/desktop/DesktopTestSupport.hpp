@@ -3,6 +3,7 @@
 // Frames drawn offscreen as the window draws them, and the pixels to look at.
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,20 @@
 #include "Sdl.hpp"
 
 namespace corvel::desktop_test {
+
+// A test suite that draws offscreen: SDL's libraries on the dummy video driver, set up once
+// for the suite.
+class OffscreenSuite : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        libraries_ = std::make_unique<sdl::Libraries>();
+    }
+    static void TearDownTestSuite() { libraries_.reset(); }
+
+private:
+    static inline std::unique_ptr<sdl::Libraries> libraries_;
+};
 
 struct Rgba {
     int r, g, b, a;

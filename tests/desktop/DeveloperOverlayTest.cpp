@@ -22,17 +22,8 @@ using desktop_test::pixel;
 const fs::path kGame = fs::path(CORVEL_TEST_DIR) / "desktop" / "overlay" / "game";
 constexpr int kWidth = 360, kHeight = 640;
 
-class OverlayTest : public testing::Test {
+class OverlayTest : public desktop_test::OffscreenSuite {
 protected:
-    static void SetUpTestSuite() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        libraries_ = new sdl::Libraries();
-    }
-    static void TearDownTestSuite() {
-        delete libraries_;
-        libraries_ = nullptr;
-    }
-
     // The printed lines of a scripted run of the fixture game, the overlay drawn after every
     // frame as the window does.
     std::string run(const char* steps) {
@@ -60,7 +51,6 @@ protected:
         return sum;
     }
 
-    static inline sdl::Libraries* libraries_ = nullptr;
     GameFolder game = GameFolder::load(kGame);
     Offscreen screen{kWidth, kHeight, kGame};
     DeveloperOverlay overlay;
