@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "corvel/cards/CardStack.hpp"
@@ -14,11 +15,14 @@
 #include "corvel/cards/Swipe.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/NumberText.hpp"
+#include "corvel/progress/HighScoreNameLinker.hpp"
 #include "corvel/story/GameLogger.hpp"
 #include "corvel/story/Inventory.hpp"
 #include "corvel/story/QuestDefinition.hpp"
 #include "corvel/story/Quests.hpp"
 #include "corvel/story/Timeline.hpp"
+#include "corvel/text/CountryNameGenerator.hpp"
+#include "corvel/text/GenderGenerator.hpp"
 #include "corvel/text/TextReplacement.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/scoreCalculator.hpp"
@@ -112,11 +116,52 @@ bool closeToTheEnd(const ValueScript& v) {
     return low || high;
 }
 
+// The values that draw the ruler's name are shown as that name, not as bars.
+bool namesTheRuler(const ValueScript* value) {
+    const CountryNameGenerator* names = CountryNameGenerator::instance;
+    if (!names) return false;
+    for (const Ref<ValueScript>* ref :
+         {&names->vs_country, &names->vs_name, &names->vs_surname, &names->vs_gender})
+        if (ref->get() == value) return true;
+    return false;
+}
+
 std::vector<const ValueScript*> registeredValues() {
     std::vector<const ValueScript*> out;
     if (const valueManager* manager = valueManager::instance)
         for (const Ref<ValueScript>& ref : manager->values)
-            if (const ValueScript* value = ref.get()) out.push_back(value);
+            if (const ValueScript* value = ref.get(); value && !namesTheRuler(value))
+                out.push_back(value);
+    return out;
+}
+
+// The ruler as the scene writes it, with the gender's label; empty without a drawn name.
+std::string rulerText() {
+    const CountryNameGenerator* names = CountryNameGenerator::instance;
+    if (!names || names->GetNameString().empty()) return "";
+    std::string out = names->GetCountryNameString();
+    if (const GenderGenerator* genders = GenderGenerator::instance)
+        if (const std::string gender = genders->getGenderText(); !gender.empty())
+            out += " (" + gender + ")";
+    return out;
+}
+
+// The first table of the best results with an entry, its first `count` entries ranked.
+std::vector<std::string> bestResults(std::size_t count) {
+    std::vector<std::string> out;
+    const HighScoreNameLinkerGroup* group = HighScoreNameLinkerGroup::instance;
+    if (!group) return out;
+    for (const Ref<HighScoreNameLinker>& ref : group->hsnl) {
+        const HighScoreNameLinker* table = ref.get();
+        if (!table || table->hsnPairs.list.empty()) continue;
+        for (const highScoreNamePair& entry : table->hsnPairs.list) {
+            if (out.size() == count) break;
+            const std::string name = entry.countryName.empty() ? "-" : entry.countryName;
+            out.push_back(std::to_string(out.size() + 1) + ". " + name + "  " +
+                          std::to_string(entry.highScore));
+        }
+        break;
+    }
     return out;
 }
 
@@ -246,8 +291,11 @@ std::vector<std::string> storyRows() {
         line("Items: ", items.empty() ? "none" : items);
     }
     if (const Quests* quests = Quests::instance) {
+        // In book order, as a relaunch restores them, so a resumed game reads the same.
+        std::vector<const Quests::C_QuestState*> states = quests->activeQuestStates();
+        std::sort(states.begin(), states.end(), std::less<>());
         std::string active;
-        for (const Quests::C_QuestState* state : quests->activeQuestStates())
+        for (const Quests::C_QuestState* state : states)
             if (const QuestDefinition* quest = state->quest.get())
                 active += (active.empty() ? "" : "; ") + shown(quest->questTitle);
         line("Quests: ", active.empty() ? "none" : active);
@@ -375,7 +423,10 @@ void TerminalGame::noteGameOver(const GameStateManager& manager) {
         // The answer that ended the reign is counted after its results.
         ended_->answers = manager.swipeCounter + 1;
         ended_->sinceLaunch = std::exchange(resumed_, false);
+        ended_->ruler = rulerText();
     }
+    // The tables have taken this reign's result before the game over calls.
+    ended_->best3 = bestResults(3);
     ended_->causes.clear();
     for (const C_LimitReached& cause : manager.gameOverCauses)
         ended_->causes.push_back(limitText(cause));
@@ -417,7 +468,10 @@ std::string TerminalGame::header() const {
 }
 
 std::vector<TerminalRow> TerminalGame::playRows() const {
-    std::vector<TerminalRow> rows{{header()}, {std::string(kColumns, '-')}};
+    std::vector<TerminalRow> rows{{header()}};
+    if (const std::string ruler = rulerText(); !ruler.empty())
+        rows.push_back({indented(clipped(ruler, kText))});
+    rows.push_back({std::string(kColumns, '-')});
     for (TerminalRow& row : valueRows(true)) rows.push_back(std::move(row));
     if (const std::string note = legend(); !note.empty()) rows.push_back({indented(note)});
     rows.push_back({std::string(kColumns, '-')});
@@ -477,7 +531,9 @@ std::vector<TerminalRow> TerminalGame::endRows() const {
         {game_.info().name + "  -  reign " + std::to_string(end.reign) + " is over after " +
          std::to_string(end.answers) + (end.answers == 1 ? " answer" : " answers") +
          (end.sinceLaunch ? " since the launch" : "")},
-        {std::string(kColumns, '-')}};
+    };
+    if (!end.ruler.empty()) rows.push_back({indented(clipped(end.ruler, kText))});
+    rows.push_back({std::string(kColumns, '-')});
     rows.insert(rows.end(), end.values.begin(), end.values.end());
     rows.push_back({std::string(kColumns, '-')});
     if (end.causes.empty()) rows.push_back({indented("The reign is over.")});
@@ -494,6 +550,11 @@ std::vector<TerminalRow> TerminalGame::endRows() const {
     if (!figures.empty()) {
         rows.push_back({""});
         rows.push_back({indented(figures)});
+    }
+    if (!end.best3.empty()) {
+        rows.push_back({indented("Best reigns:")});
+        for (const std::string& entry : end.best3)
+            rows.push_back({indented(clipped(entry, kText))});
     }
     rows.push_back({std::string(kColumns, '-')});
     rows.push_back({indented("Any key starts the next reign; q quits.")});
