@@ -6,17 +6,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DesktopTestSupport.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/content/GameFolder.hpp"
 #include "corvel/content/GameSession.hpp"
+#include "corvel/flow/GameStateManager.hpp"
+#include "corvel/platform/Widgets.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/values/ValueScript.hpp"
 
@@ -226,6 +231,46 @@ TEST_F(DemoLook, ADragMovesTheCardWithThePointerShowsThePreviewsAndTheAnswerBrin
     frames(120);
     EXPECT_NE(card().GetComponent<EventScript>()->textFields.titleText.textContent, firstTitle);
     expectTheCardDrawn(draw());
+}
+
+// Each reign has its mayor, named and pictured under the bars; the table under the card
+// lists the best reigns by years in office, best first, each with its mayor.
+TEST_F(DemoLook, EachReignShowsItsMayorAndTheTableListsTheBestReignsInOrder) {
+    const auto shownText = [this](const std::string& path) {
+        return world().find(path)->GetComponent<Text>()->text;
+    };
+    const auto paint = [](Rgba p) { return p.r + p.g + p.b > 60 && p.r + p.g + p.b < 700; };
+    frames(10);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(shownText("BestReigns/Row" + std::to_string(row) + "/Name"), "no entry yet");
+
+    std::vector<std::pair<int, std::string>> reigns;
+    for (const float years : {2.0f, 5.0f, 3.0f, 1.0f}) {
+        SDL_Surface* shot = draw();
+        const std::string title = shownText("Mayor/Title");
+        ASSERT_TRUE(title.starts_with("Mayor ") && title.find(" of ") != std::string::npos)
+            << title;
+        EXPECT_GT(count(shot, onScreen(box("Mayor/Title")), isWhite), 200) << title;
+        const ScreenRect picture = onScreen(box("Mayor/Picture"));
+        EXPECT_GT(count(shot, picture, paint), picture.width() * picture.height() / 2);
+        // "Mayor Anna Berg of Port Haven" is recorded as "Anna Berg, Port Haven".
+        const std::size_t of = title.find(" of ");
+        reigns.emplace_back(static_cast<int>(years),
+                            title.substr(6, of - 6) + ", " + title.substr(of + 4));
+        world().find("Values/Year")->GetComponent<ValueScript>()->setValue(years);
+        GameStateManager::instance->executeGameover();
+        frames(10);
+    }
+    std::stable_sort(reigns.begin(), reigns.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    SDL_Surface* shot = draw();
+    for (int row = 0; row < 3; ++row) {
+        const std::string path = "BestReigns/Row" + std::to_string(row);
+        EXPECT_EQ(shownText(path + "/Name"), reigns[row].second) << row;
+        EXPECT_EQ(shownText(path + "/Years"), std::to_string(reigns[row].first)) << row;
+        EXPECT_GT(count(shot, onScreen(box(path + "/Name")), isInk), 100) << row;
+        EXPECT_GT(count(shot, onScreen(box(path + "/Years")), isInk), 20) << row;
+    }
 }
 
 // ---- golden frames, drawn by the app with its overlays ----

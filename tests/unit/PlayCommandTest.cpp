@@ -162,6 +162,29 @@ TEST_F(PlayCommand, EveryScreenFitsAStandardTerminal) {
     }
 }
 
+// Each reign names its mayor under the header; its end lists the best reigns so far, that
+// reign's mayor among them, with the years in office.
+TEST_F(PlayCommand, EachReignNamesItsMayorAndItsEndListsTheBestReigns) {
+    const Result r = play(repeated(kLeft + kLeft, 150) + "q");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> s = screens(r.out);
+    std::size_t end = 0;
+    while (end < s.size() && !has(s[end], "is over")) ++end;
+    ASSERT_LT(end + 1, s.size());
+    std::smatch mayor;
+    const std::regex named(
+        "^demo  -  reign 1[^\n]*\n  Mayor (\\w+ \\w+) of ([\\w ]+) \\((man|woman)\\)\n");
+    ASSERT_TRUE(std::regex_search(s[0], mayor, named)) << s[0];
+    EXPECT_TRUE(std::regex_search(s[end], named)) << s[end];
+    EXPECT_TRUE(
+        has(s[end], "\n  Best reigns:\n  1. " + mayor[1].str() + ", " + mayor[2].str() + "  "))
+        << s[end];
+    // No bar for the values that draw the name.
+    for (const char* value : {"City", "GivenName", "Surname", "Gender"})
+        EXPECT_FALSE(std::regex_search(s[0], std::regex(std::string("\n[ !] ") + value + " +\\[")))
+            << value;
+}
+
 TEST_F(PlayCommand, TheReignCountGoesOnAfterARelaunch) {
     const std::string store = (dir_ / "prefs.sqlite").string();
     const Result first = play(repeated(kLeft + kLeft, 100) + "q", store);
