@@ -15,6 +15,7 @@
 #include "corvel/cards/Swipe.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/NumberText.hpp"
+#include "corvel/progress/CorvelLevelUp.hpp"
 #include "corvel/progress/HighScoreNameLinker.hpp"
 #include "corvel/story/GameLogger.hpp"
 #include "corvel/story/Inventory.hpp"
@@ -135,7 +136,8 @@ std::vector<const ValueScript*> registeredValues() {
     return out;
 }
 
-// The ruler as the scene writes it, with the gender's label; empty without a drawn name.
+// The ruler as the scene writes it, with the gender's label and the level reached; empty
+// without a drawn name.
 std::string rulerText() {
     const CountryNameGenerator* names = CountryNameGenerator::instance;
     if (!names || names->GetNameString().empty()) return "";
@@ -143,6 +145,10 @@ std::string rulerText() {
     if (const GenderGenerator* genders = GenderGenerator::instance)
         if (const std::string gender = genders->getGenderText(); !gender.empty())
             out += " (" + gender + ")";
+    if (const CorvelLevelUp* level = CorvelLevelUp::instance)
+        out += "  -  level " + std::to_string(level->stats.actualLevel) + ", " +
+               formatNumber(level->stats.XpActual, "0") + " of " +
+               formatNumber(level->stats.XpNextLevel, "0") + " to the next";
     return out;
 }
 

@@ -23,6 +23,7 @@
 #include "corvel/flow/GameStateManager.hpp"
 #include "corvel/platform/Widgets.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/progress/CorvelLevelUp.hpp"
 #include "corvel/values/ValueScript.hpp"
 
 namespace corvel {
@@ -233,8 +234,8 @@ TEST_F(DemoLook, ADragMovesTheCardWithThePointerShowsThePreviewsAndTheAnswerBrin
     expectTheCardDrawn(draw());
 }
 
-// Each reign has its mayor, named and pictured under the bars; the table under the card
-// lists the best reigns by years in office, best first, each with its mayor.
+// Each reign has its mayor, named and pictured under the bars beside the level bar; the table
+// under the card lists the best reigns by years in office, best first, each with its mayor.
 TEST_F(DemoLook, EachReignShowsItsMayorAndTheTableListsTheBestReignsInOrder) {
     const auto shownText = [this](const std::string& path) {
         return world().find(path)->GetComponent<Text>()->text;
@@ -271,6 +272,18 @@ TEST_F(DemoLook, EachReignShowsItsMayorAndTheTableListsTheBestReignsInOrder) {
         EXPECT_GT(count(shot, onScreen(box(path + "/Name")), isInk), 100) << row;
         EXPECT_GT(count(shot, onScreen(box(path + "/Years")), isInk), 20) << row;
     }
+
+    // The reigns' scores are experience: the level bar has filled to the share reached.
+    frames(300);
+    const CorvelLevelUp& level = *CorvelLevelUp::instance;
+    const float share = level.stats.XpActual / level.stats.XpNextLevel;
+    ASSERT_TRUE(level.stats.actualLevel > 1 || share > 0);
+    shot = draw();
+    const ScreenRect track = onScreen(box("Mayor/Level/Track"));
+    const auto gold = [](Rgba p) { return p.r > 200 && p.g > 150 && p.g < 215 && p.b < 110; };
+    EXPECT_NEAR(count(shot, track, gold), share * track.width() * track.height(),
+                0.05 * track.width() * track.height());
+    EXPECT_EQ(shownText("Mayor/Level/Number"), std::to_string(level.stats.actualLevel));
 }
 
 // ---- golden frames, drawn by the app with its overlays ----

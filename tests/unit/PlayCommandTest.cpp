@@ -162,8 +162,8 @@ TEST_F(PlayCommand, EveryScreenFitsAStandardTerminal) {
     }
 }
 
-// Each reign names its mayor under the header; its end lists the best reigns so far, that
-// reign's mayor among them, with the years in office.
+// Each reign names its mayor and the level under the header; its end lists the best reigns
+// so far, that reign's mayor among them, with the years in office.
 TEST_F(PlayCommand, EachReignNamesItsMayorAndItsEndListsTheBestReigns) {
     const Result r = play(repeated(kLeft + kLeft, 150) + "q");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -173,9 +173,14 @@ TEST_F(PlayCommand, EachReignNamesItsMayorAndItsEndListsTheBestReigns) {
     ASSERT_LT(end + 1, s.size());
     std::smatch mayor;
     const std::regex named(
-        "^demo  -  reign 1[^\n]*\n  Mayor (\\w+ \\w+) of ([\\w ]+) \\((man|woman)\\)\n");
+        "^demo  -  reign 1[^\n]*\n  Mayor (\\w+ \\w+) of ([\\w ]+) \\((man|woman)\\)  -  level "
+        "(\\d+), (\\d+) of (\\d+) to the next\n");
     ASSERT_TRUE(std::regex_search(s[0], mayor, named)) << s[0];
-    EXPECT_TRUE(std::regex_search(s[end], named)) << s[end];
+    EXPECT_EQ(mayor[4].str() + " " + mayor[5].str(), "1 0") << s[0];
+    // The reign's score is in the level bar by its end.
+    std::smatch ended;
+    ASSERT_TRUE(std::regex_search(s[end], ended, named)) << s[end];
+    EXPECT_NE(ended[4].str() + " " + ended[5].str(), "1 0") << s[end];
     EXPECT_TRUE(
         has(s[end], "\n  Best reigns:\n  1. " + mayor[1].str() + ", " + mayor[2].str() + "  "))
         << s[end];
