@@ -15,6 +15,7 @@
 #include "corvel/cards/Swipe.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/NumberText.hpp"
+#include "corvel/progress/AchievementsScript.hpp"
 #include "corvel/progress/CorvelLevelUp.hpp"
 #include "corvel/progress/HighScoreNameLinker.hpp"
 #include "corvel/story/GameLogger.hpp"
@@ -280,7 +281,7 @@ std::string limitText(const C_LimitReached& cause) {
 }
 
 // One row for each story module the scene has: held items, active quests, the latest
-// history event and the latest line of the game log.
+// history event, the latest line of the game log and the stages of achievements reached.
 std::vector<std::string> storyRows() {
     std::vector<std::string> out;
     const auto line = [&out](const std::string& label, const std::string& text) {
@@ -320,6 +321,14 @@ std::vector<std::string> storyRows() {
     if (const GameLogger* logger = GameLogger::instance) {
         const std::vector<std::string>& lines = logger->logs.gameLogs;
         if (!lines.empty()) line("Log: ", shown(lines.back()));
+    }
+    if (const AchievementsScript* achievements = AchievementsScript::instance) {
+        std::string reached;
+        for (const AchievementsScript::achievementConfig& ac : achievements->achievements)
+            if (const int stage = AchievementsScript::getAchievementStageReached(ac); stage >= 0)
+                reached += (reached.empty() ? "" : ", ") +
+                           shown(ac.achievementStages[static_cast<std::size_t>(stage)].title);
+        line("Achievements: ", reached.empty() ? "none yet" : reached);
     }
     return out;
 }

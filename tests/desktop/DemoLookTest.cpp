@@ -286,6 +286,30 @@ TEST_F(DemoLook, EachReignShowsItsMayorAndTheTableListsTheBestReignsInOrder) {
     EXPECT_EQ(shownText("Mayor/Level/Number"), std::to_string(level.stats.actualLevel));
 }
 
+// Answered cards count towards years in office and answered crises towards their own
+// achievement; a stage reached pops up with its title and shows its badge.
+TEST_F(DemoLook, AnAchievementReachedPopsUpWithItsTitleAndShowsItsBadge) {
+    frames(120);
+    const SceneObject& popup = *world().find("Achievement");
+    EXPECT_EQ(popup.transform.localScale.x, 0);
+    EXPECT_FALSE(world().find("BestReigns/Heading/Years1")->activeSelf());
+    for (int answer = 0; answer < 5; ++answer) {
+        CardStack::instance->leftSwipe();
+        frames(answer < 4 ? 90 : 30);
+    }
+    SDL_Surface* shot = draw();
+    EXPECT_NEAR(popup.transform.localScale.x, 1, 0.01);
+    const Text& title = *world().find("Achievement/Title")->GetComponent<Text>();
+    EXPECT_EQ(title.text, "First year");
+    EXPECT_GT(count(shot, onScreen(box("Achievement/Title")), isInk), 300);
+    EXPECT_GT(count(shot, onScreen(box("Achievement")), isPaper), 20000);
+    EXPECT_TRUE(world().find("BestReigns/Heading/Years1")->activeSelf());
+    // It leaves again; the badge stays.
+    frames(200);
+    EXPECT_EQ(popup.transform.localScale.x, 0);
+    EXPECT_TRUE(world().find("BestReigns/Heading/Years1")->activeSelf());
+}
+
 // ---- golden frames, drawn by the app with its overlays ----
 
 // Channels may differ this much, and this share of the pixels more: font hinting and filter

@@ -184,6 +184,10 @@ TEST_F(PlayCommand, EachReignNamesItsMayorAndItsEndListsTheBestReigns) {
     EXPECT_TRUE(
         has(s[end], "\n  Best reigns:\n  1. " + mayor[1].str() + ", " + mayor[2].str() + "  "))
         << s[end];
+    // Five answered cards are a year in office: its achievement is listed from then on, up to
+    // the last screen of the reign.
+    EXPECT_TRUE(has(s[0], "\n  Achievements: none yet\n")) << s[0];
+    EXPECT_TRUE(has(s[end - 1], "\n  Achievements: First year")) << s[end - 1];
     // No bar for the values that draw the name.
     for (const char* value : {"City", "GivenName", "Surname", "Gender"})
         EXPECT_FALSE(std::regex_search(s[0], std::regex(std::string("\n[ !] ") + value + " +\\[")))
