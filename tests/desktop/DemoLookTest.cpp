@@ -310,6 +310,36 @@ TEST_F(DemoLook, AnAchievementReachedPopsUpWithItsTitleAndShowsItsBadge) {
     EXPECT_TRUE(world().find("BestReigns/Heading/Years1")->activeSelf());
 }
 
+// The people's icon shows their mood, and a warning under the mayor's name says when they
+// are close to either end.
+TEST_F(DemoLook, ThePeoplesIconShowsTheirMoodAndAWarningNearEitherEnd) {
+    struct Case {
+        float people;
+        const char* icon;
+        const char* warning;  // the start of it; empty for none
+    };
+    frames(60);
+    Image& icon = *world().find("Values/People/Icon")->GetComponent<Image>();
+    const Text& warning = *world().find("Mayor/Warning")->GetComponent<Text>();
+    const auto salmon = [](Rgba p) { return p.r > 200 && p.g > 120 && p.g < 190 && p.b < 170; };
+    for (const Case& c :
+         {Case{10, "people_sad", "The people are close to revolt (10)"},
+          Case{50, "icon_people", ""}, Case{90, "people_happy", "The people adore you"}}) {
+        world().find("Values/People")->GetComponent<ValueScript>()->setValue(c.people);
+        frames(120);  // the presenters look once a second
+        ASSERT_NE(icon.overrideSprite.get(), nullptr) << c.people;
+        EXPECT_EQ(icon.overrideSprite->name, c.icon) << c.people;
+        EXPECT_TRUE(warning.text.starts_with(c.warning)) << warning.text;
+        EXPECT_EQ(warning.text.empty(), std::string(c.warning).empty()) << warning.text;
+        SDL_Surface* shot = draw();
+        const int red = count(shot, onScreen(box("Mayor/Warning")), salmon);
+        if (warning.text.empty())
+            EXPECT_EQ(red, 0) << c.people;
+        else
+            EXPECT_GT(red, 150) << c.people;
+    }
+}
+
 // ---- golden frames, drawn by the app with its overlays ----
 
 // Channels may differ this much, and this share of the pixels more: font hinting and filter
