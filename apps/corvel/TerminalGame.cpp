@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "corvel/cards/CardStack.hpp"
@@ -15,6 +16,11 @@
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/presentation/ReignSummary.hpp"
+#include "corvel/progress/AchievementsScript.hpp"
+#include "corvel/progress/CorvelLevelUp.hpp"
+#include "corvel/progress/HighScoreNameLinker.hpp"
+#include "corvel/text/CountryNameGenerator.hpp"
+#include "corvel/text/GenderGenerator.hpp"
 #include "corvel/text/TextReplacement.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/scoreCalculator.hpp"
@@ -108,11 +114,57 @@ bool closeToTheEnd(const ValueScript& v) {
     return low || high;
 }
 
+// The values that draw the ruler's name are shown as that name, not as bars.
+bool namesTheRuler(const ValueScript* value) {
+    const CountryNameGenerator* names = CountryNameGenerator::instance;
+    if (!names) return false;
+    for (const Ref<ValueScript>* ref :
+         {&names->vs_country, &names->vs_name, &names->vs_surname, &names->vs_gender})
+        if (ref->get() == value) return true;
+    return false;
+}
+
 std::vector<const ValueScript*> registeredValues() {
     std::vector<const ValueScript*> out;
     if (const valueManager* manager = valueManager::instance)
         for (const Ref<ValueScript>& ref : manager->values)
-            if (const ValueScript* value = ref.get()) out.push_back(value);
+            if (const ValueScript* value = ref.get(); value && !namesTheRuler(value))
+                out.push_back(value);
+    return out;
+}
+
+// The ruler as the scene writes it, with the gender's label and the level reached; empty
+// without a drawn name.
+std::string rulerText() {
+    const CountryNameGenerator* names = CountryNameGenerator::instance;
+    if (!names || names->GetNameString().empty()) return "";
+    std::string out = names->GetCountryNameString();
+    if (const GenderGenerator* genders = GenderGenerator::instance)
+        if (const std::string gender = genders->getGenderText(); !gender.empty())
+            out += " (" + gender + ")";
+    if (const CorvelLevelUp* level = CorvelLevelUp::instance)
+        out += "  -  level " + std::to_string(level->stats.actualLevel) + ", " +
+               formatNumber(level->stats.XpActual, "0") + " of " +
+               formatNumber(level->stats.XpNextLevel, "0") + " to the next";
+    return out;
+}
+
+// The first table of the best results with an entry, its first `count` entries ranked.
+std::vector<std::string> bestResults(std::size_t count) {
+    std::vector<std::string> out;
+    const HighScoreNameLinkerGroup* group = HighScoreNameLinkerGroup::instance;
+    if (!group) return out;
+    for (const Ref<HighScoreNameLinker>& ref : group->hsnl) {
+        const HighScoreNameLinker* table = ref.get();
+        if (!table || table->hsnPairs.list.empty()) continue;
+        for (const highScoreNamePair& entry : table->hsnPairs.list) {
+            if (out.size() == count) break;
+            const std::string name = entry.countryName.empty() ? "-" : entry.countryName;
+            out.push_back(std::to_string(out.size() + 1) + ". " + name + "  " +
+                          std::to_string(entry.highScore));
+        }
+        break;
+    }
     return out;
 }
 
@@ -214,10 +266,18 @@ std::optional<CardRows> cardRows() {
     return rows;
 }
 
-// The story lines, each cut to a row.
+// The story lines, each cut to a row, and the stages of achievements reached.
 std::vector<std::string> storyRows() {
     std::vector<std::string> out;
     for (const std::string& line : storyLines()) out.push_back(clipped(line, kText));
+    if (const AchievementsScript* achievements = AchievementsScript::instance) {
+        std::string reached;
+        for (const AchievementsScript::achievementConfig& ac : achievements->achievements)
+            if (const int stage = AchievementsScript::getAchievementStageReached(ac); stage >= 0)
+                reached += (reached.empty() ? "" : ", ") +
+                           shown(ac.achievementStages[static_cast<std::size_t>(stage)].title);
+        out.push_back(clipped("Achievements: " + (reached.empty() ? "none yet" : reached), kText));
+    }
     return out;
 }
 
@@ -326,7 +386,10 @@ void TerminalGame::noteGameOver(const GameStateManager& manager) {
         // The answer that ended the reign is counted after its results.
         ended_->answers = manager.swipeCounter + 1;
         ended_->sinceLaunch = std::exchange(resumed_, false);
+        ended_->ruler = rulerText();
     }
+    // The tables have taken this reign's result before the game over calls.
+    ended_->best3 = bestResults(3);
     ended_->causes.clear();
     for (const C_LimitReached& cause : manager.gameOverCauses)
         ended_->causes.push_back(limitReachedText(cause));
@@ -368,7 +431,10 @@ std::string TerminalGame::header() const {
 }
 
 std::vector<TerminalRow> TerminalGame::playRows() const {
-    std::vector<TerminalRow> rows{{header()}, {std::string(kColumns, '-')}};
+    std::vector<TerminalRow> rows{{header()}};
+    if (const std::string ruler = rulerText(); !ruler.empty())
+        rows.push_back({indented(clipped(ruler, kText))});
+    rows.push_back({std::string(kColumns, '-')});
     for (TerminalRow& row : valueRows(true)) rows.push_back(std::move(row));
     if (const std::string note = legend(); !note.empty()) rows.push_back({indented(note)});
     rows.push_back({std::string(kColumns, '-')});
@@ -428,7 +494,9 @@ std::vector<TerminalRow> TerminalGame::endRows() const {
         {game_.info().name + "  -  reign " + std::to_string(end.reign) + " is over after " +
          std::to_string(end.answers) + (end.answers == 1 ? " answer" : " answers") +
          (end.sinceLaunch ? " since the launch" : "")},
-        {std::string(kColumns, '-')}};
+    };
+    if (!end.ruler.empty()) rows.push_back({indented(clipped(end.ruler, kText))});
+    rows.push_back({std::string(kColumns, '-')});
     rows.insert(rows.end(), end.values.begin(), end.values.end());
     rows.push_back({std::string(kColumns, '-')});
     if (end.causes.empty()) rows.push_back({indented("The reign is over.")});
@@ -445,6 +513,11 @@ std::vector<TerminalRow> TerminalGame::endRows() const {
     if (!figures.empty()) {
         rows.push_back({""});
         rows.push_back({indented(figures)});
+    }
+    if (!end.best3.empty()) {
+        rows.push_back({indented("Best reigns:")});
+        for (const std::string& entry : end.best3)
+            rows.push_back({indented(clipped(entry, kText))});
     }
     rows.push_back({std::string(kColumns, '-')});
     rows.push_back({indented("Any key starts the next reign; q quits.")});

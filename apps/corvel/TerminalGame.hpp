@@ -23,12 +23,14 @@ struct TerminalRow {
 struct ReignEnd {
     int reign = 0;
     int answers = 0;
-    bool sinceLaunch = false;  // the reign began before the launch; its answers are not kept
+    bool sinceLaunch = false;         // the reign began before the launch; its answers are not kept
     std::vector<std::string> causes;  // which value reached which limit
     std::vector<TerminalRow> values;  // as they stood
     bool eitherEndEnds = false;       // every bar ends the reign at both ends
     std::optional<int> score, best, played;
-    float shownFor = 0;  // seconds
+    std::string ruler;               // who reigned, as the scene names them
+    std::vector<std::string> best3;  // the best results so far, ranked
+    float shownFor = 0;              // seconds
 };
 
 // A game played with the keyboard in a terminal: keys go to the swipe detector as the arrow

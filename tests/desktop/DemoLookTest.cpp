@@ -6,18 +6,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DesktopTestSupport.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/content/GameFolder.hpp"
 #include "corvel/content/GameSession.hpp"
+#include "corvel/flow/GameStateManager.hpp"
+#include "corvel/platform/Widgets.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/progress/CorvelLevelUp.hpp"
 #include "corvel/values/ValueScript.hpp"
 
 namespace corvel {
@@ -216,6 +222,112 @@ TEST_F(DemoLook, ADragMovesTheCardWithThePointerShowsThePreviewsAndTheAnswerBrin
     frames(120);
     EXPECT_NE(card().GetComponent<EventScript>()->textFields.titleText.textContent, firstTitle);
     expectTheCardDrawn(draw());
+}
+
+// Each reign has its mayor, named and pictured under the bars beside the level bar; the table
+// under the card lists the best reigns by years in office, best first, each with its mayor.
+TEST_F(DemoLook, EachReignShowsItsMayorAndTheTableListsTheBestReignsInOrder) {
+    const auto shownText = [this](const std::string& path) {
+        return world().find(path)->GetComponent<Text>()->text;
+    };
+    const auto paint = [](Rgba p) { return p.r + p.g + p.b > 60 && p.r + p.g + p.b < 700; };
+    frames(10);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(shownText("BestReigns/Row" + std::to_string(row) + "/Name"), "no entry yet");
+
+    std::vector<std::pair<int, std::string>> reigns;
+    for (const float years : {2.0f, 5.0f, 3.0f, 1.0f}) {
+        SDL_Surface* shot = draw();
+        const std::string title = shownText("Mayor/Title");
+        ASSERT_TRUE(title.starts_with("Mayor ") && title.find(" of ") != std::string::npos)
+            << title;
+        EXPECT_GT(count(shot, onScreen(box("Mayor/Title")), isWhite), 200) << title;
+        const ScreenRect picture = onScreen(box("Mayor/Picture"));
+        EXPECT_GT(count(shot, picture, paint), picture.width() * picture.height() / 2);
+        // "Mayor Anna Berg of Port Haven" is recorded as "Anna Berg, Port Haven".
+        const std::size_t of = title.find(" of ");
+        reigns.emplace_back(static_cast<int>(years),
+                            title.substr(6, of - 6) + ", " + title.substr(of + 4));
+        world().find("Values/Year")->GetComponent<ValueScript>()->setValue(years);
+        GameStateManager::instance->executeGameover();
+        frames(10);
+    }
+    std::stable_sort(reigns.begin(), reigns.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    SDL_Surface* shot = draw();
+    for (int row = 0; row < 3; ++row) {
+        const std::string path = "BestReigns/Row" + std::to_string(row);
+        EXPECT_EQ(shownText(path + "/Name"), reigns[row].second) << row;
+        EXPECT_EQ(shownText(path + "/Years"), std::to_string(reigns[row].first)) << row;
+        EXPECT_GT(count(shot, onScreen(box(path + "/Name")), isInk), 100) << row;
+        EXPECT_GT(count(shot, onScreen(box(path + "/Years")), isInk), 20) << row;
+    }
+
+    // The reigns' scores are experience: the level bar has filled to the share reached.
+    frames(300);
+    const CorvelLevelUp& level = *CorvelLevelUp::instance;
+    const float share = level.stats.XpActual / level.stats.XpNextLevel;
+    ASSERT_TRUE(level.stats.actualLevel > 1 || share > 0);
+    shot = draw();
+    const ScreenRect track = onScreen(box("Mayor/Level/Track"));
+    const auto gold = [](Rgba p) { return p.r > 200 && p.g > 150 && p.g < 215 && p.b < 110; };
+    EXPECT_NEAR(count(shot, track, gold), share * track.width() * track.height(),
+                0.05 * track.width() * track.height());
+    EXPECT_EQ(shownText("Mayor/Level/Number"), std::to_string(level.stats.actualLevel));
+}
+
+// Answered cards count towards years in office and answered crises towards their own
+// achievement; a stage reached pops up with its title and shows its badge.
+TEST_F(DemoLook, AnAchievementReachedPopsUpWithItsTitleAndShowsItsBadge) {
+    frames(120);
+    const SceneObject& popup = *world().find("Achievement");
+    EXPECT_EQ(popup.transform.localScale.x, 0);
+    EXPECT_FALSE(world().find("BestReigns/Heading/Years1")->activeSelf());
+    for (int answer = 0; answer < 5; ++answer) {
+        CardStack::instance->leftSwipe();
+        frames(answer < 4 ? 90 : 30);
+    }
+    SDL_Surface* shot = draw();
+    EXPECT_NEAR(popup.transform.localScale.x, 1, 0.01);
+    const Text& title = *world().find("Achievement/Title")->GetComponent<Text>();
+    EXPECT_EQ(title.text, "First year");
+    EXPECT_GT(count(shot, onScreen(box("Achievement/Title")), isInk), 300);
+    EXPECT_GT(count(shot, onScreen(box("Achievement")), isPaper), 20000);
+    EXPECT_TRUE(world().find("BestReigns/Heading/Years1")->activeSelf());
+    // It leaves again; the badge stays.
+    frames(200);
+    EXPECT_EQ(popup.transform.localScale.x, 0);
+    EXPECT_TRUE(world().find("BestReigns/Heading/Years1")->activeSelf());
+}
+
+// The people's icon shows their mood, and a warning under the mayor's name says when they
+// are close to either end.
+TEST_F(DemoLook, ThePeoplesIconShowsTheirMoodAndAWarningNearEitherEnd) {
+    struct Case {
+        float people;
+        const char* icon;
+        const char* warning;  // the start of it; empty for none
+    };
+    frames(60);
+    Image& icon = *world().find("Values/People/Icon")->GetComponent<Image>();
+    const Text& warning = *world().find("Mayor/Warning")->GetComponent<Text>();
+    const auto salmon = [](Rgba p) { return p.r > 200 && p.g > 120 && p.g < 190 && p.b < 170; };
+    for (const Case& c :
+         {Case{10, "people_sad", "The people are close to revolt (10)"},
+          Case{50, "icon_people", ""}, Case{90, "people_happy", "The people adore you"}}) {
+        world().find("Values/People")->GetComponent<ValueScript>()->setValue(c.people);
+        frames(120);  // the presenters look once a second
+        ASSERT_NE(icon.overrideSprite.get(), nullptr) << c.people;
+        EXPECT_EQ(icon.overrideSprite->name, c.icon) << c.people;
+        EXPECT_TRUE(warning.text.starts_with(c.warning)) << warning.text;
+        EXPECT_EQ(warning.text.empty(), std::string(c.warning).empty()) << warning.text;
+        SDL_Surface* shot = draw();
+        const int red = count(shot, onScreen(box("Mayor/Warning")), salmon);
+        if (warning.text.empty())
+            EXPECT_EQ(red, 0) << c.people;
+        else
+            EXPECT_GT(red, 150) << c.people;
+    }
 }
 
 // ---- golden frames, drawn by the app with its overlays ----

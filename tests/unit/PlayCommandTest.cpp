@@ -162,6 +162,38 @@ TEST_F(PlayCommand, EveryScreenFitsAStandardTerminal) {
     }
 }
 
+// Each reign names its mayor and the level under the header; its end lists the best reigns
+// so far, that reign's mayor among them, with the years in office.
+TEST_F(PlayCommand, EachReignNamesItsMayorAndItsEndListsTheBestReigns) {
+    const Result r = play(repeated(kLeft + kLeft, 150) + "q");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> s = screens(r.out);
+    std::size_t end = 0;
+    while (end < s.size() && !has(s[end], "is over")) ++end;
+    ASSERT_LT(end + 1, s.size());
+    std::smatch mayor;
+    const std::regex named(
+        "^demo  -  reign 1[^\n]*\n  Mayor (\\w+ \\w+) of ([\\w ]+) \\((man|woman)\\)  -  level "
+        "(\\d+), (\\d+) of (\\d+) to the next\n");
+    ASSERT_TRUE(std::regex_search(s[0], mayor, named)) << s[0];
+    EXPECT_EQ(mayor[4].str() + " " + mayor[5].str(), "1 0") << s[0];
+    // The reign's score is in the level bar by its end.
+    std::smatch ended;
+    ASSERT_TRUE(std::regex_search(s[end], ended, named)) << s[end];
+    EXPECT_NE(ended[4].str() + " " + ended[5].str(), "1 0") << s[end];
+    EXPECT_TRUE(
+        has(s[end], "\n  Best reigns:\n  1. " + mayor[1].str() + ", " + mayor[2].str() + "  "))
+        << s[end];
+    // Five answered cards are a year in office: its achievement is listed from then on, up to
+    // the last screen of the reign.
+    EXPECT_TRUE(has(s[0], "\n  Achievements: none yet\n")) << s[0];
+    EXPECT_TRUE(has(s[end - 1], "\n  Achievements: First year")) << s[end - 1];
+    // No bar for the values that draw the name.
+    for (const char* value : {"City", "GivenName", "Surname", "Gender"})
+        EXPECT_FALSE(std::regex_search(s[0], std::regex(std::string("\n[ !] ") + value + " +\\[")))
+            << value;
+}
+
 TEST_F(PlayCommand, TheReignCountGoesOnAfterARelaunch) {
     const std::string store = (dir_ / "prefs.sqlite").string();
     const Result first = play(repeated(kLeft + kLeft, 100) + "q", store);

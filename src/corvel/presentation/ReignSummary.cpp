@@ -1,6 +1,8 @@
 #include "corvel/presentation/ReignSummary.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/story/GameLogger.hpp"
@@ -37,8 +39,11 @@ std::vector<std::string> storyLines() {
         line("Items: ", items.empty() ? "none" : items);
     }
     if (const Quests* quests = Quests::instance) {
+        // In book order, as a relaunch restores them, so a resumed game reads the same.
+        std::vector<const Quests::C_QuestState*> states = quests->activeQuestStates();
+        std::sort(states.begin(), states.end(), std::less<>());
         std::string active;
-        for (const Quests::C_QuestState* state : quests->activeQuestStates())
+        for (const Quests::C_QuestState* state : states)
             if (const QuestDefinition* quest = state->quest.get())
                 active += (active.empty() ? "" : "; ") + shown(quest->questTitle);
         line("Quests: ", active.empty() ? "none" : active);
