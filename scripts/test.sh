@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the tests. By default, as CI does: the clang build with the address and
-# undefined behaviour sanitizers runs every test, then each fuzz target for 20 s.
+# undefined behaviour sanitizers runs every test, the release apps are built, then each fuzz
+# target runs for 20 s.
 # --all: the debug build and the gcc sanitizer build as well, before it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,4 +23,7 @@ for preset in "${presets[@]}"; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+# The optimised build that scripts/play.sh plays: GCC warns at -O3 where it does not at -O0.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target corvel corvel-desktop
 scripts/fuzz.sh
