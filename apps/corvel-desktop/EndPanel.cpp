@@ -88,7 +88,7 @@ void EndPanel::dismissOnPress(World& world) {
 }
 
 void EndPanel::layout(Vector2 reference, Vector2 screen, std::vector<LayoutBox>& out) {
-    if (shown()) overlay::layout(root_, reference, screen, out);
+    if (shown()) layoutRoot(root_, reference, screen, out);
 }
 
 }  // namespace corvel

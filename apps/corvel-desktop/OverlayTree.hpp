@@ -21,8 +21,4 @@ SceneObject& child(SceneObject& parent, std::string name, const Transform& trans
 Image& image(SceneObject& object, Color color);
 Text& text(SceneObject& object, int fontSize, TextAnchor alignment, Color color);
 
-// The tree's boxes, in drawing order, appended to `out`.
-void layout(const SceneObject& root, Vector2 reference, Vector2 screen,
-            std::vector<LayoutBox>& out);
-
 }  // namespace corvel::overlay

@@ -34,7 +34,7 @@ void StoryLines::layout(Vector2 reference, Vector2 screen, std::vector<LayoutBox
     std::string text = storyText();
     if (text.empty()) return;
     if (text != lines_->text) lines_->text = std::move(text);
-    overlay::layout(root_, reference, screen, out);
+    layoutRoot(root_, reference, screen, out);
 }
 
 }  // namespace corvel

@@ -87,10 +87,14 @@ void layoutTree(const SceneObject& object, const LayoutRect& parentRect,
 void layoutScene(const World& world, Vector2 reference, Vector2 screen,
                  std::vector<LayoutBox>& out) {
     out.clear();
+    for (const auto& root : world.roots()) layoutRoot(*root, reference, screen, out);
+}
+
+void layoutRoot(const SceneObject& root, Vector2 reference, Vector2 screen,
+                std::vector<LayoutBox>& out) {
     const CanvasFit fit = fitCanvas(reference, screen);
-    const LayoutRect canvas{0, 0, reference.x, reference.y};
     const Affine2 canvasToScreen{fit.scale, 0, 0, fit.scale, fit.offset.x, fit.offset.y};
-    for (const auto& root : world.roots()) layoutTree(*root, canvas, canvasToScreen, 0, out);
+    layoutTree(root, {0, 0, reference.x, reference.y}, canvasToScreen, 0, out);
 }
 
 }  // namespace corvel

@@ -69,5 +69,8 @@ void placeChild(const LayoutRect& parent, const Transform& transform, LayoutRect
 // order); the scene's roots lie in the reference canvas fitted to the screen.
 void layoutScene(const World& world, Vector2 reference, Vector2 screen,
                  std::vector<LayoutBox>& out);
+// One tree laid out as a root of that canvas, its boxes appended to `out`.
+void layoutRoot(const SceneObject& root, Vector2 reference, Vector2 screen,
+                std::vector<LayoutBox>& out);
 
 }  // namespace corvel
