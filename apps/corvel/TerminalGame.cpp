@@ -96,10 +96,12 @@ std::string previewText(const ValueScript& value) {
     return "  " + (next.valueChange > 0 ? "+" + amount : amount);
 }
 
-// A limit's hook that ends the game as content wires it.
+// A limit's hook that ends the game as content wires it; a second chance offered there ends
+// it too, as the terminal takes none.
 bool endsTheReign(const mEvent& hook) {
-    return std::any_of(hook.calls.begin(), hook.calls.end(),
-                       [](const HookCall& call) { return call.method == "executeGameover"; });
+    return std::any_of(hook.calls.begin(), hook.calls.end(), [](const HookCall& call) {
+        return call.method == "executeGameover" || call.method == "offerSecondChance";
+    });
 }
 
 // Close to an end that ends the reign. An end that a new reign may start at (a counter of

@@ -10,6 +10,7 @@
 #include "corvel/content/GameSession.hpp"
 #include "corvel/flow/GameStateManager.hpp"
 #include "corvel/platform/Object.hpp"
+#include "corvel/services/SecondChance.hpp"
 
 namespace corvel {
 
@@ -76,6 +77,8 @@ private:
 
     const GameFolder& game_;
     bool colour_;
+    // The terminal shows no ads: a limit ends the reign at once.
+    SecondChance::HostWithoutPanels noPanels_;
     std::unique_ptr<GameSession> session_;
     Ref<GameStateManager> watched_;
     std::deque<TerminalKey> keys_;

@@ -6,6 +6,7 @@
 #include "corvel/content/GameSession.hpp"
 #include "corvel/platform/Object.hpp"
 #include "corvel/platform/SceneObject.hpp"
+#include "corvel/services/SecondChance.hpp"
 
 namespace corvel {
 
@@ -29,6 +30,8 @@ public:
 private:
     void answer(CardStack& deck, const SceneObject& card);
 
+    // Nobody watches the ads: a limit ends the reign at once.
+    SecondChance::HostWithoutPanels noPanels_;
     GameSession& session_;
     std::mt19937_64 rng_;
     // The answerable card seen after the last frame: one frame later it has started, as

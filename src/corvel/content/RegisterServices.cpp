@@ -1,10 +1,12 @@
 #include "corvel/content/TypeBuilder.hpp"
 #include "corvel/platform/AdServiceStandIn.hpp"
 #include "corvel/platform/SocialServiceStandIn.hpp"
+#include "corvel/services/AfterGameOver.hpp"
 #include "corvel/services/AudioVolume.hpp"
 #include "corvel/services/Mobile_Leaderboard.hpp"
 #include "corvel/services/MusicPlayer.hpp"
 #include "corvel/services/PlayAdMob.hpp"
+#include "corvel/services/SecondChance.hpp"
 #include "corvel/services/UniToggle.hpp"
 #include "corvel/services/sliderToVolume.hpp"
 
@@ -22,6 +24,10 @@ void registerServicesTypes(Registry& registry) {
     addType<MusicPlayer>(registry, "MusicPlayer");
     addType<sliderToVolume>(registry, "sliderToVolume");
     addType<UniToggle>(registry, "UniToggle");
+
+    // A rewarded second chance at the end of a reign, and what follows a game over.
+    addType<SecondChance>(registry, "SecondChance");
+    addType<AfterGameOver>(registry, "AfterGameOver");
 }
 
 }  // namespace corvel
