@@ -371,7 +371,8 @@ TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DemoGolden,
-                         testing::Values("portrait", "landscape", "ended", "dismissed"));
+                         testing::Values("portrait", "landscape", "ended", "dismissed", "settings",
+                                         "secondchance"));
 
 }  // namespace
 }  // namespace corvel

@@ -15,6 +15,7 @@
 #include "corvel/flow/GameStateManager.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/Object.hpp"
+#include "corvel/services/SecondChance.hpp"
 #include "corvel/story/Timeline.hpp"
 #include "corvel/values/ValueScript.hpp"
 
@@ -82,6 +83,9 @@ protected:
         session->world().input().pressKey(key);
         for (int i = 0; i < kFramesForAnswer; ++i) {
             session->frames(1);
+            // These reigns end where they end: a second chance offered is declined.
+            if (SecondChance* chance = SecondChance::instance; chance && chance->offered)
+                chance->declineSecondChance();
             const CardStack* now = CardStack::instance;
             if (now && now->spawnedCard && now->spawnedCard.get() != before.get() &&
                 !now->isFlyingOut())
