@@ -3,6 +3,8 @@
 #include <string>
 
 #include "OverlayTree.hpp"
+#include "corvel/platform/AdServiceStandIn.hpp"
+#include "corvel/platform/SocialServiceStandIn.hpp"
 #include "corvel/presentation/ReignSummary.hpp"
 
 namespace corvel {
@@ -11,6 +13,13 @@ namespace {
 
 constexpr Color kBand{0.1f, 0.12f, 0.2f, 0.72f};
 constexpr Color kLines{0.95f, 0.95f, 0.97f, 1};
+
+// A full-screen ad or a screen of the social service is in front of the game and its story.
+bool serviceInFront() {
+    const AdServiceStandIn* ads = AdServiceStandIn::instance;
+    const SocialServiceStandIn* social = SocialServiceStandIn::instance;
+    return (ads && !ads->showing.empty()) || (social && social->screenShown());
+}
 
 // The story lines, one a row of the band.
 std::string storyText() {
@@ -31,6 +40,7 @@ StoryLines::StoryLines() : root_("Story") {
 
 void StoryLines::layout(Vector2 reference, Vector2 screen, std::vector<LayoutBox>& out) {
     // Set only when it changes: the drawn text is rendered again only then.
+    if (serviceInFront()) return;
     std::string text = storyText();
     if (text.empty()) return;
     if (text != lines_->text) lines_->text = std::move(text);

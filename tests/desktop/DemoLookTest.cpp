@@ -372,7 +372,7 @@ TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DemoGolden,
                          testing::Values("portrait", "landscape", "ended", "dismissed", "settings",
-                                         "secondchance"));
+                                         "secondchance", "rewardedvideo"));
 
 }  // namespace
 }  // namespace corvel

@@ -59,6 +59,8 @@ public:
     void showLeaderboardUI();
     void showAchievementsUI();
     void closeScreen();
+    // A screen of the service covers the game.
+    bool screenShown() const { return screen_.get() != nullptr; }
 
     void awake() override;
     void update() override;
