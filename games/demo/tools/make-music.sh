@@ -1,7 +1,7 @@
 #!/bin/sh
 # Writes the demo's background music, games/demo/audio/*.ogg: three short loops of plucked
 # chords over a soft pad, synthesised with sox. Run once when the tunes change; the OGG files
-# are committed, so neither the build nor the player needs sox.
+# are committed, so neither the build nor the player needs sox (or bc, which this uses too).
 set -eu
 
 out="$(cd "$(dirname "$0")/.." && pwd)/audio"
