@@ -172,6 +172,30 @@ TEST(ContentLoad, FilesThatCanNotLoadStopWithFileLineAndColumn) {
     }
 }
 
+// Files are parsed on several threads; the fault reported is still the one met first in the
+// order files are taken in: scenes, the first scene's presence, templates, assets, by name.
+TEST(ContentLoad, OfManyBrokenFilesTheFirstInOrderIsReported) {
+    TempGame game;
+    game.write("scenes/Main.json", "{}");
+    for (int i = 0; i < 200; ++i)
+        game.write("templates/Card" + std::to_string(1000 + i) + ".json", R"({ "name": "C" })");
+    game.write("templates/Card1150.json", "{ broken");
+    game.write("templates/Card1017.json", "{ \"name\": }");
+    game.write("assets/Emblem/Crest.json", "[");
+    const auto loadError = [&game]() -> std::string {
+        try {
+            GameFolder::load(game.dir());
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "loaded";
+    };
+    for (int run = 0; run < 5; ++run)
+        EXPECT_EQ(loadError().substr(0, 26), "templates/Card1017.json:1:");
+    game.write("game.json", R"({ "name": "t", "firstScene": "Elsewhere" })");
+    EXPECT_EQ(loadError().substr(0, 21), "game.json: firstScene");
+}
+
 TEST(ContentLoad, RepeatedKeysWarnWithFileAndPathAndTheLastValueCounts) {
     TempGame game;
     game.write("game.json", R"({ "name": "t", "firstScene": "Menu", "firstScene": "Main" })");

@@ -63,6 +63,9 @@ private:
         JsonDocument file;
     };
 
+    // Applies the bases; templates_ and templateErrors_ receive the results.
+    void mergeTemplates(std::map<std::string, TemplateFile, std::less<>> files);
+
     std::filesystem::path dir_;
     GameInfo info_;
     std::vector<std::string> infoErrors_;  // of game.json, its entries left out
