@@ -123,6 +123,42 @@ TEST(ContentLoad, BadEntriesAreReportedWithFileAndPathAndSkipped) {
     EXPECT_NE(world.resources().findTemplate("Card")->GetComponent<Holder>(), nullptr);
 }
 
+// Worlds that share one install: each logs what the install logged and counts its errors,
+// finds the same templates and assets, and places copies that point into its own scene.
+TEST(ContentLoad, WorldsOnASharedInstallSeeItsResourcesAndItsLines) {
+    TempGame game;
+    game.write("scenes/Main.json", R"({ "objects": [
+        { "name": "Values", "children": [ { "name": "Money", "components": [
+            { "type": "ValueScript", "valueType": "money" } ] } ] } ] })");
+    game.write("templates/Card.json", R"({ "components": [
+        { "type": "Holder", "money": "/Values/Money", "emblem": "Crest", "shine": 1 } ] })");
+    game.write("assets/Emblem/Crest.json", R"({ "panel": "Card" })");
+    const Registry registry = testRegistry();
+    const GameFolder folder = GameFolder::load(game.dir());
+    const SharedInstall shared = folder.installShared(registry);
+    EXPECT_EQ(shared.errors, 1);
+    const SceneObject* original = shared.resources->findTemplate("Card");
+    ASSERT_NE(original, nullptr);
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        World world(WorldOptions{}, shared.resources);
+        const auto& log = world.log().capture();
+        EXPECT_EQ(folder.install(world, registry, shared), 1);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], (LogLine{LogLevel::Error,
+                                   "templates/Card.json: components[0].shine: unknown field "
+                                   "'shine'"}));
+        ASSERT_TRUE(world.loadSceneNow("Main"));
+        EXPECT_EQ(world.resources().findTemplate("Card"), original);
+        const auto* holder = world.instantiate(*original).GetComponent<Holder>();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->money.get(), world.find("Values/Money")->GetComponent<ValueScript>());
+        EXPECT_EQ(holder->emblem.get(), world.resources().findAssetOf<Emblem>("Crest"));
+    }
+    // The original waits for its next placing, its scene reference unresolved.
+    EXPECT_EQ(original->GetComponent<Holder>()->money.get(), nullptr);
+}
+
 TEST(ContentLoad, FilesThatCanNotLoadStopWithFileLineAndColumn) {
     struct Case {
         std::string file, text, error;

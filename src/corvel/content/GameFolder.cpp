@@ -1,6 +1,7 @@
 #include "corvel/content/GameFolder.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <exception>
 
@@ -235,6 +236,29 @@ void GameFolder::mergeTemplates(std::map<std::string, TemplateFile, std::less<>>
 
 int GameFolder::install(World& world, const Registry& registry) const {
     declareValueTypes(info_.valueTypes);
+    const int errors = installResources(world, registry);
+    setSceneSource(world, registry);
+    return errors;
+}
+
+SharedInstall GameFolder::installShared(const Registry& registry) const {
+    SharedInstall shared{std::make_shared<Resources>(), {}, 0};
+    World installer(WorldOptions{}, shared.resources);
+    installer.log().addSink([&shared](const LogLine& line) { shared.lines.push_back(line); });
+    shared.errors = install(installer, registry);
+    return shared;
+}
+
+int GameFolder::install(World& world, const Registry& registry, const SharedInstall& shared) const {
+    assert(&world.resources() == shared.resources.get() &&
+           "the world is made on the shared resources");
+    declareValueTypes(info_.valueTypes);
+    for (const LogLine& line : shared.lines) world.log().write(line.level, line.text);
+    setSceneSource(world, registry);
+    return shared.errors;
+}
+
+int GameFolder::installResources(World& world, const Registry& registry) const {
     for (const std::string& line : infoErrors_) world.log().error(line);
     Resources& resources = world.resources();
     for (const auto& [name, file] : sprites_) resources.addSprite(name, file);
@@ -294,11 +318,14 @@ int GameFolder::install(World& world, const Registry& registry) const {
         builder.resolveInAsset();
         errors += builder.errorCount();
     }
+    return errors;
+}
+
+void GameFolder::setSceneSource(World& world, const Registry& registry) const {
     world.setSceneSource({[this](std::string_view name) { return hasScene(name); },
                           [this, &registry](World& w, const std::string& name) {
                               buildSceneInto(w, registry, name);
                           }});
-    return errors;
 }
 
 int GameFolder::buildSceneInto(World& world, const Registry& registry,

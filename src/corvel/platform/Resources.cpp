@@ -17,6 +17,19 @@ SceneObject& Resources::addTemplate(std::unique_ptr<SceneObject> root) {
     return *slot;
 }
 
+std::vector<const SceneObject*> Resources::templates() const {
+    std::vector<const SceneObject*> out;
+    for (const auto& [name, root] : templates_) out.push_back(root.get());
+    return out;
+}
+
+std::vector<const Asset*> Resources::allAssets() const {
+    std::vector<const Asset*> out;
+    for (const auto& [className, list] : assetLists_)
+        out.insert(out.end(), list.begin(), list.end());
+    return out;
+}
+
 const std::vector<Asset*>& Resources::assets(std::string_view className) const {
     static const std::vector<Asset*> none;
     auto it = assetLists_.find(className);

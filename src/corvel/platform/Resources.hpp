@@ -48,6 +48,10 @@ class Resources {
 public:
     SceneObject* findTemplate(std::string_view name) const;
     SceneObject& addTemplate(std::unique_ptr<SceneObject> root);
+    // Every template in name order, and every data asset by class, then name: for checks
+    // that look at all of them.
+    std::vector<const SceneObject*> templates() const;
+    std::vector<const Asset*> allAssets() const;
 
     // Every asset of a class, in name order.
     const std::vector<Asset*>& assets(std::string_view className) const;

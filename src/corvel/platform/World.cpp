@@ -82,12 +82,13 @@ PrefsStore& currentStore() {
     return World::current().store();
 }
 
-World::World(WorldOptions options)
+World::World(WorldOptions options, std::shared_ptr<Resources> resources)
     : previous_(currentWorld),
       id_(nextWorldId.fetch_add(1) + 1),
       random_(options.seed),
       store_(options.store ? std::move(options.store)
                            : std::make_shared<PrefsStore>(makeMemoryBackend())),
+      resources_(resources ? std::move(resources) : std::make_shared<Resources>()),
       dataDir_(std::move(options.dataDir)) {
     currentWorld = this;
 }
