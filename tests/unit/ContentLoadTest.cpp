@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -157,6 +158,57 @@ TEST(ContentLoad, WorldsOnASharedInstallSeeItsResourcesAndItsLines) {
     }
     // The original waits for its next placing, its scene reference unresolved.
     EXPECT_EQ(original->GetComponent<Holder>()->money.get(), nullptr);
+}
+
+// Later loads of a scene (each game over) copy its first build: what they make must be what
+// a build makes, references into the new objects and survivors included.
+TEST(ContentLoad, ASceneLoadedAgainIsBuiltAfreshEveryTime) {
+    TempGame game;
+    game.write("scenes/Main.json", R"({ "objects": [
+        { "name": "Values", "children": [ { "name": "Money", "components": [
+            { "type": "ValueScript", "valueType": "money" } ] } ] },
+        { "name": "H", "components": [ { "type": "Holder", "money": "Values/Money" } ] },
+        { "name": "Keep", "dontDestroyOnLoad": true } ] })");
+    // Refers to what survived from Main, so each load finds the survivors of its own time.
+    game.write("scenes/Other.json", R"({ "objects": [
+        { "name": "H", "components": [ { "type": "Holder", "money": "Values/Money" } ] } ] })");
+    game.write("scenes/Broken.json", R"({ "objects": [ { "name": "B", "shine": 1 } ] })");
+    const Registry registry = testRegistry();
+    const GameFolder folder = GameFolder::load(game.dir());
+    World world;
+    const auto& log = world.log().capture();
+    folder.install(world, registry);
+    const auto roots = [&world](const std::string& name) {
+        return std::count_if(world.roots().begin(), world.roots().end(),
+                             [&](const auto& root) { return root->name == name; });
+    };
+    Ref<ValueScript> before;
+    for (int load = 1; load <= 3; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(world.loadSceneNow("Main"));
+        auto* money = world.find("Values/Money")->GetComponent<ValueScript>();
+        EXPECT_EQ(before.get(), nullptr);  // the last load's objects are gone
+        EXPECT_EQ(world.find("H")->GetComponent<Holder>()->money.get(), money);
+        EXPECT_EQ(roots("Keep"), load);  // each load adds one, the earlier ones survive
+        EXPECT_TRUE(world.find("Keep")->dontDestroyOnLoad);
+        before = money;
+    }
+    // A survivor whose name two loads share is found anew each time.
+    world.find("Keep")->name = "Values";
+    world.createObject("Money", world.find("Values")).AddComponent<ValueScript>();
+    for (int load = 0; load < 2; ++load) {
+        world.loadSceneNow("Other");
+        EXPECT_EQ(world.find("H")->GetComponent<Holder>()->money.get(),
+                  world.find("Values/Money")->GetComponent<ValueScript>());
+        world.find("Values")->name = "Old";
+        world.createObject("Values").dontDestroyOnLoad = true;
+        world.createObject("Money", world.find("Values")).AddComponent<ValueScript>();
+    }
+    // Errors come with every load.
+    const std::size_t linesBefore = log.size();
+    for (int load = 0; load < 2; ++load) world.loadSceneNow("Broken");
+    ASSERT_EQ(log.size(), linesBefore + 2);
+    EXPECT_EQ(log.back().text, "scenes/Broken.json: objects[0].shine: unknown field 'shine'");
 }
 
 TEST(ContentLoad, FilesThatCanNotLoadStopWithFileLineAndColumn) {

@@ -334,7 +334,19 @@ int GameFolder::buildSceneInto(World& world, const Registry& registry,
     if (it == scenes_.end()) return 0;
     // The file's lines come with its build, as its content errors do.
     for (const std::string& line : it->second.file.warnings) world.log().warning(line);
-    return buildScene(world, registry, it->second.file.json, it->second.shownName);
+    Resources& resources = world.resources();
+    if (const auto* prepared = resources.preparedScene(name)) {
+        world.adoptRoots(world.copyTrees(*prepared));
+        return 0;
+    }
+    const std::size_t linesBefore = world.log().lineCount();
+    BuiltScene built = prepareScene(world, registry, it->second.file.json, it->second.shownName);
+    // Built without a line and referring only to itself and the game's resources, the scene
+    // comes out the same at every load (each game over): later loads copy this build.
+    if (built.errors == 0 && !built.refersToSurvivors && world.log().lineCount() == linesBefore)
+        resources.addPreparedScene(name, world.copyTrees(built.roots));
+    world.adoptRoots(std::move(built.roots));
+    return built.errors;
 }
 
 }  // namespace corvel

@@ -54,6 +54,17 @@ Asset& Resources::addAsset(std::unique_ptr<Asset> asset, const ObjectType& type)
     return ref;
 }
 
+const std::vector<std::unique_ptr<SceneObject>>* Resources::preparedScene(
+    std::string_view name) const {
+    auto it = scenes_.find(name);
+    return it == scenes_.end() ? nullptr : &it->second;
+}
+
+void Resources::addPreparedScene(std::string name,
+                                 std::vector<std::unique_ptr<SceneObject>> roots) {
+    scenes_[std::move(name)] = std::move(roots);
+}
+
 Sprite* Resources::findSprite(std::string_view name) const {
     auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : it->second.get();

@@ -75,6 +75,10 @@ public:
     void adoptRoots(std::vector<std::unique_ptr<SceneObject>> roots);
     // A copy of a template or scene object; references into the original point at the copy.
     SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Copies of detached trees, entered into no scene: references among them point at the
+    // copies, and each copy keeps its original's dontDestroyOnLoad.
+    std::vector<std::unique_ptr<SceneObject>> copyTrees(
+        const std::vector<std::unique_ptr<SceneObject>>& originals) const;
     // Deferred to the end of the frame.
     void destroy(SceneObject& object);
     void destroy(Component& component);
