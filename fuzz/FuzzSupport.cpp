@@ -90,7 +90,11 @@ std::unique_ptr<World> shareWorld(std::shared_ptr<PrefsStore> store) {
     return world;
 }
 
-void checkSharedUnchanged() {
+void checkSharedUnchanged(bool now) {
+    // Writing every template and asset costs several inputs' work: the fuzzer compares after one
+    // input in kInputsPerCheck, the replay after each input (by endRun).
+    static int inputs = 0;
+    if (!now && ++inputs % kInputsPerCheck != 0) return;
     check(World::currentOrNull() == nullptr, "the shared resources are checked outside a world");
     check(resourcesText(*fuzzInstall().resources) == installedText(),
           "play leaves the shared templates and data assets as installed");
@@ -141,7 +145,7 @@ World& runningGame() {
 
 void endRun() {
     kept().reset();
-    checkSharedUnchanged();
+    checkSharedUnchanged(true);
 }
 
 void playCards(World& world, int answers, int maxFrames) {

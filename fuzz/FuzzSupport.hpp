@@ -23,9 +23,10 @@ const GameFolder& fuzzGame();
 const SharedInstall& fuzzInstall();
 // A world on the shared resources, current until it is destroyed.
 std::unique_ptr<World> shareWorld(std::shared_ptr<PrefsStore> store);
-// Play only reads the shared resources: checks that they are as installed. Called when no
-// world is current, as they were written then.
-void checkSharedUnchanged();
+// Play only reads the shared resources: checks that they are as installed, `now` or after
+// every kInputsPerCheck-th input. Called when no world is current, as they were written then.
+constexpr int kInputsPerCheck = 64;
+void checkSharedUnchanged(bool now = false);
 
 // A folder of this process's own under the system's temporary folder, created on first use
 // and removed at exit; `fresh` empties it first.
