@@ -1,8 +1,11 @@
 #include "FuzzSupport.hpp"
 
+#include "FuzzCheck.hpp"
+
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/content/Autoplay.hpp"
@@ -33,6 +36,34 @@ private:
     fs::path path_;
 };
 
+// The shared resources as content would write them: every template tree and data asset.
+std::string resourcesText(const Resources& resources) {
+    const WriteContext wc;
+    const std::function<Json(const SceneObject&)> tree = [&](const SceneObject& object) {
+        Json components = Json::array();
+        for (const auto& component : object.components())
+            components.push_back(component->type()->write(*component, wc));
+        Json children = Json::array();
+        for (const auto& child : object.children()) children.push_back(tree(*child));
+        return Json{{"name", object.name},
+                    {"tag", object.tag},
+                    {"active", object.activeSelf()},
+                    {"transform", writeJson(object.transform, wc)},
+                    {"components", std::move(components)},
+                    {"children", std::move(children)}};
+    };
+    Json all = Json::array();
+    for (const SceneObject* root : resources.templates()) all.push_back(tree(*root));
+    for (const Asset* asset : resources.allAssets())
+        all.push_back({{"asset", asset->name}, {"fields", asset->type()->write(*asset, wc)}});
+    return all.dump();
+}
+
+const std::string& installedText() {
+    static const std::string text = resourcesText(*fuzzInstall().resources);
+    return text;
+}
+
 std::unique_ptr<World>& kept() {
     static std::unique_ptr<World> world;
     return world;
@@ -43,6 +74,30 @@ std::unique_ptr<World>& kept() {
 const GameFolder& fuzzGame() {
     static const GameFolder game = GameFolder::load(CORVEL_FUZZ_GAME);
     return game;
+}
+
+const SharedInstall& fuzzInstall() {
+    static const SharedInstall shared = fuzzGame().installShared(builtinRegistry());
+    return shared;
+}
+
+std::unique_ptr<World> shareWorld(std::shared_ptr<PrefsStore> store) {
+    const SharedInstall& shared = fuzzInstall();
+    installedText();  // written before any play
+    auto world = std::make_unique<World>(WorldOptions{std::move(store), 1, scratchDir() / "data"},
+                                         shared.resources);
+    fuzzGame().install(*world, builtinRegistry(), shared);
+    return world;
+}
+
+void checkSharedUnchanged(bool now) {
+    // Writing every template and asset costs several inputs' work: the fuzzer compares after one
+    // input in kInputsPerCheck, the replay after each input (by endRun).
+    static int inputs = 0;
+    if (!now && ++inputs % kInputsPerCheck != 0) return;
+    check(World::currentOrNull() == nullptr, "the shared resources are checked outside a world");
+    check(resourcesText(*fuzzInstall().resources) == installedText(),
+          "play leaves the shared templates and data assets as installed");
 }
 
 const fs::path& scratchDir(bool fresh) {
@@ -72,13 +127,8 @@ SessionOptions quietSession() {
 std::unique_ptr<World> startGame(std::shared_ptr<PrefsStore> store) {
     const GameFolder& game = fuzzGame();
     SecureKeystash::configure(game.info().store);
-    WorldOptions options;
-    options.store = std::move(store);
-    options.seed = 1;
-    options.dataDir = scratchDir() / "data";
-    auto world = std::make_unique<World>(std::move(options));
+    auto world = shareWorld(std::move(store));
     world->input().setScreen(1080, 1920);
-    game.install(*world, builtinRegistry());
     world->loadSceneNow(game.info().firstScene);
     return world;
 }
@@ -95,6 +145,7 @@ World& runningGame() {
 
 void endRun() {
     kept().reset();
+    checkSharedUnchanged(true);
 }
 
 void playCards(World& world, int answers, int maxFrames) {

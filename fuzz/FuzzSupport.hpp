@@ -18,6 +18,16 @@ constexpr float kDt = 0.1f;
 // little; read once per process.
 const GameFolder& fuzzGame();
 
+// The game's templates and assets, installed once and shared by every world the targets
+// start: building them for each input would cost more than most inputs' own work.
+const SharedInstall& fuzzInstall();
+// A world on the shared resources, current until it is destroyed.
+std::unique_ptr<World> shareWorld(std::shared_ptr<PrefsStore> store);
+// Play only reads the shared resources: checks that they are as installed, `now` or after
+// every kInputsPerCheck-th input. Called when no world is current, as they were written then.
+constexpr int kInputsPerCheck = 64;
+void checkSharedUnchanged(bool now = false);
+
 // A folder of this process's own under the system's temporary folder, created on first use
 // and removed at exit; `fresh` empties it first.
 const std::filesystem::path& scratchDir(bool fresh = false);

@@ -12,13 +12,13 @@ void loadScene(std::string_view data) {
     } catch (const ContentError&) {
         return;
     }
-    // The game's templates and assets, for the scene to name.
-    World world{
-        WorldOptions{std::make_shared<PrefsStore>(makeMemoryBackend()), 1, scratchDir() / "data"}};
-    const Registry& registry = builtinRegistry();
-    fuzzGame().install(world, registry);
-    buildScene(world, registry, scene, "scenes/Scene.json");
-    playCards(world, 1, 20);
+    {
+        // The game's templates and assets, for the scene to name.
+        const auto world = shareWorld(std::make_shared<PrefsStore>(makeMemoryBackend()));
+        buildScene(*world, builtinRegistry(), scene, "scenes/Scene.json");
+        playCards(*world, 1, 20);
+    }
+    checkSharedUnchanged();
 }
 
 }  // namespace corvel::fuzz

@@ -23,8 +23,12 @@ void runScript(std::string_view data) {
         options.screenWidth = script.screen->first;
         options.screenHeight = script.screen->second;
     }
-    GameSession session(fuzzGame(), options);
-    corvel::runScript(session, script);
+    options.shared = &fuzzInstall();
+    {
+        GameSession session(fuzzGame(), options);
+        corvel::runScript(session, script);
+    }
+    checkSharedUnchanged();
 }
 
 }  // namespace corvel::fuzz

@@ -47,6 +47,8 @@ void playStored(std::string_view data) {
     world.reset();
     world = startGame(store);
     world->frame(kDt);
+    world.reset();
+    checkSharedUnchanged();
 }
 
 }  // namespace corvel::fuzz

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -123,6 +124,93 @@ TEST(ContentLoad, BadEntriesAreReportedWithFileAndPathAndSkipped) {
     EXPECT_NE(world.resources().findTemplate("Card")->GetComponent<Holder>(), nullptr);
 }
 
+// Worlds that share one install: each logs what the install logged and counts its errors,
+// finds the same templates and assets, and places copies that point into its own scene.
+TEST(ContentLoad, WorldsOnASharedInstallSeeItsResourcesAndItsLines) {
+    TempGame game;
+    game.write("scenes/Main.json", R"({ "objects": [
+        { "name": "Values", "children": [ { "name": "Money", "components": [
+            { "type": "ValueScript", "valueType": "money" } ] } ] } ] })");
+    game.write("templates/Card.json", R"({ "components": [
+        { "type": "Holder", "money": "/Values/Money", "emblem": "Crest", "shine": 1 } ] })");
+    game.write("assets/Emblem/Crest.json", R"({ "panel": "Card" })");
+    const Registry registry = testRegistry();
+    const GameFolder folder = GameFolder::load(game.dir());
+    const SharedInstall shared = folder.installShared(registry);
+    EXPECT_EQ(shared.errors, 1);
+    const SceneObject* original = shared.resources->findTemplate("Card");
+    ASSERT_NE(original, nullptr);
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        World world(WorldOptions{}, shared.resources);
+        const auto& log = world.log().capture();
+        EXPECT_EQ(folder.install(world, registry, shared), 1);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], (LogLine{LogLevel::Error,
+                                   "templates/Card.json: components[0].shine: unknown field "
+                                   "'shine'"}));
+        ASSERT_TRUE(world.loadSceneNow("Main"));
+        EXPECT_EQ(world.resources().findTemplate("Card"), original);
+        const auto* holder = world.instantiate(*original).GetComponent<Holder>();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->money.get(), world.find("Values/Money")->GetComponent<ValueScript>());
+        EXPECT_EQ(holder->emblem.get(), world.resources().findAssetOf<Emblem>("Crest"));
+    }
+    // The original waits for its next placing, its scene reference unresolved.
+    EXPECT_EQ(original->GetComponent<Holder>()->money.get(), nullptr);
+}
+
+// Later loads of a scene (each game over) copy its first build: what they make must be what
+// a build makes, references into the new objects and survivors included.
+TEST(ContentLoad, ASceneLoadedAgainIsBuiltAfreshEveryTime) {
+    TempGame game;
+    game.write("scenes/Main.json", R"({ "objects": [
+        { "name": "Values", "children": [ { "name": "Money", "components": [
+            { "type": "ValueScript", "valueType": "money" } ] } ] },
+        { "name": "H", "components": [ { "type": "Holder", "money": "Values/Money" } ] },
+        { "name": "Keep", "dontDestroyOnLoad": true } ] })");
+    // Refers to what survived from Main, so each load finds the survivors of its own time.
+    game.write("scenes/Other.json", R"({ "objects": [
+        { "name": "H", "components": [ { "type": "Holder", "money": "Values/Money" } ] } ] })");
+    game.write("scenes/Broken.json", R"({ "objects": [ { "name": "B", "shine": 1 } ] })");
+    const Registry registry = testRegistry();
+    const GameFolder folder = GameFolder::load(game.dir());
+    World world;
+    const auto& log = world.log().capture();
+    folder.install(world, registry);
+    const auto roots = [&world](const std::string& name) {
+        return std::count_if(world.roots().begin(), world.roots().end(),
+                             [&](const auto& root) { return root->name == name; });
+    };
+    Ref<ValueScript> before;
+    for (int load = 1; load <= 3; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(world.loadSceneNow("Main"));
+        auto* money = world.find("Values/Money")->GetComponent<ValueScript>();
+        EXPECT_EQ(before.get(), nullptr);  // the last load's objects are gone
+        EXPECT_EQ(world.find("H")->GetComponent<Holder>()->money.get(), money);
+        EXPECT_EQ(roots("Keep"), load);  // each load adds one, the earlier ones survive
+        EXPECT_TRUE(world.find("Keep")->dontDestroyOnLoad);
+        before = money;
+    }
+    // A survivor whose name two loads share is found anew each time.
+    world.find("Keep")->name = "Values";
+    world.createObject("Money", world.find("Values")).AddComponent<ValueScript>();
+    for (int load = 0; load < 2; ++load) {
+        world.loadSceneNow("Other");
+        EXPECT_EQ(world.find("H")->GetComponent<Holder>()->money.get(),
+                  world.find("Values/Money")->GetComponent<ValueScript>());
+        world.find("Values")->name = "Old";
+        world.createObject("Values").dontDestroyOnLoad = true;
+        world.createObject("Money", world.find("Values")).AddComponent<ValueScript>();
+    }
+    // Errors come with every load.
+    const std::size_t linesBefore = log.size();
+    for (int load = 0; load < 2; ++load) world.loadSceneNow("Broken");
+    ASSERT_EQ(log.size(), linesBefore + 2);
+    EXPECT_EQ(log.back().text, "scenes/Broken.json: objects[0].shine: unknown field 'shine'");
+}
+
 TEST(ContentLoad, FilesThatCanNotLoadStopWithFileLineAndColumn) {
     struct Case {
         std::string file, text, error;
@@ -170,6 +258,30 @@ TEST(ContentLoad, FilesThatCanNotLoadStopWithFileLineAndColumn) {
             EXPECT_EQ(validUtf8(message), message);
         }
     }
+}
+
+// Files are parsed on several threads; the fault reported is still the one met first in the
+// order files are taken in: scenes, the first scene's presence, templates, assets, by name.
+TEST(ContentLoad, OfManyBrokenFilesTheFirstInOrderIsReported) {
+    TempGame game;
+    game.write("scenes/Main.json", "{}");
+    for (int i = 0; i < 200; ++i)
+        game.write("templates/Card" + std::to_string(1000 + i) + ".json", R"({ "name": "C" })");
+    game.write("templates/Card1150.json", "{ broken");
+    game.write("templates/Card1017.json", "{ \"name\": }");
+    game.write("assets/Emblem/Crest.json", "[");
+    const auto loadError = [&game]() -> std::string {
+        try {
+            GameFolder::load(game.dir());
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return "loaded";
+    };
+    for (int run = 0; run < 5; ++run)
+        EXPECT_EQ(loadError().substr(0, 26), "templates/Card1017.json:1:");
+    game.write("game.json", R"({ "name": "t", "firstScene": "Elsewhere" })");
+    EXPECT_EQ(loadError().substr(0, 21), "game.json: firstScene");
 }
 
 TEST(ContentLoad, RepeatedKeysWarnWithFileAndPathAndTheLastValueCounts) {

@@ -1,8 +1,11 @@
 #include "corvel/content/GameFolder.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
+#include <exception>
 
+#include "corvel/content/Parallel.hpp"
 #include "corvel/content/SceneBuilder.hpp"
 #include "corvel/platform/ClipLength.hpp"
 #include "corvel/platform/TextEncoding.hpp"
@@ -69,6 +72,27 @@ std::vector<std::string> readValueTypes(const Json& json, ReadContext& ctx) {
     return names;
 }
 
+// A JSON file of the folder, parsed on whichever thread reaches it first.
+struct ParsedFile {
+    fs::path file;
+    std::string shownName;
+    JsonDocument document;
+    std::exception_ptr error;
+
+    void parse() {
+        try {
+            document = readJsonFile(file, shownName);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    // The document, or the reason it could not be read thrown on the reading thread.
+    JsonDocument take() {
+        if (error) std::rethrow_exception(error);
+        return std::move(document);
+    }
+};
+
 }  // namespace
 
 GameInfo GameFolder::readInfo(const fs::path& dir, std::vector<std::string>* errors,
@@ -133,47 +157,51 @@ GameFolder GameFolder::load(const fs::path& dir) {
     GameFolder folder;
     folder.dir_ = dir;
     folder.info_ = readInfo(dir, &folder.infoErrors_, &folder.warnings_);
-    for (const auto& file : filesIn(dir / "scenes", "scenes", {".json"}, folder.fileErrors_)) {
-        const std::string shown = "scenes/" + shownText(file.filename().string());
-        folder.scenes_[file.stem().string()] = {shown, readJsonFile(file, shown)};
-    }
-    if (!folder.hasScene(folder.info_.firstScene))
-        throw ContentError("game.json: firstScene: no scene 'scenes/" +
-                           shownText(folder.info_.firstScene) + ".json'");
-    std::map<std::string, TemplateFile, std::less<>> templates;
-    for (const auto& file :
-         filesIn(dir / "templates", "templates", {".json"}, folder.fileErrors_)) {
-        const std::string shown = "templates/" + shownText(file.filename().string());
-        JsonDocument document = readJsonFile(file, shown);
-        for (std::string& line : document.warnings)
-            folder.templateWarnings_.push_back(std::move(line));
-        templates[file.stem().string()] = {shown, std::move(document.json)};
-    }
-    std::vector<std::string> baseErrors;
-    for (const auto& [name, file] : templates)
-        folder.templates_[name] = mergeTemplate(name, templates, baseErrors);
-    // A base shared by several templates reports its fault once.
-    for (std::string& line : baseErrors)
-        if (std::find(folder.templateErrors_.begin(), folder.templateErrors_.end(), line) ==
-            folder.templateErrors_.end())
-            folder.templateErrors_.push_back(std::move(line));
+
+    // Every JSON file is listed first and parsed on several threads; what the files hold is
+    // then taken in the same order as one by one, so the same file's fault is the one reported.
+    std::vector<ParsedFile> files;
+    const auto list = [&](const fs::path& folderDir, const std::string& shownDir) {
+        const std::size_t first = files.size();
+        for (const auto& file : filesIn(folderDir, shownDir, {".json"}, folder.fileErrors_))
+            files.push_back({file, shownDir + "/" + shownText(file.filename().string()), {}, {}});
+        return std::pair{first, files.size()};
+    };
+    const auto scenes = list(dir / "scenes", "scenes");
+    const auto templates = list(dir / "templates", "templates");
+    std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> assetClasses;
     std::error_code ec;
     if (fs::is_directory(dir / "assets", ec)) {
         std::vector<fs::path> classes;
         for (const auto& entry : fs::directory_iterator(dir / "assets", ec))
             if (entry.is_directory(ec)) classes.push_back(entry.path());
         std::sort(classes.begin(), classes.end());
-        for (const auto& classDir : classes) {
-            for (const auto& file :
-                 filesIn(classDir, "assets/" + shownText(classDir.filename().string()), {".json"},
-                         folder.fileErrors_)) {
-                const std::string shown = "assets/" + shownText(classDir.filename().string()) +
-                                          "/" + shownText(file.filename().string());
-                folder.assets_.push_back({classDir.filename().string(), file.stem().string(), shown,
-                                          readJsonFile(file, shown)});
-            }
-        }
+        for (const auto& classDir : classes)
+            assetClasses.emplace_back(
+                classDir.filename().string(),
+                list(classDir, "assets/" + shownText(classDir.filename().string())));
     }
+    forEachInParallel(files.size(), [&files](std::size_t i) { files[i].parse(); });
+
+    for (std::size_t i = scenes.first; i < scenes.second; ++i)
+        folder.scenes_[files[i].file.stem().string()] = {files[i].shownName, files[i].take()};
+    if (!folder.hasScene(folder.info_.firstScene))
+        throw ContentError("game.json: firstScene: no scene 'scenes/" +
+                           shownText(folder.info_.firstScene) + ".json'");
+    std::map<std::string, TemplateFile, std::less<>> templateFiles;
+    for (std::size_t i = templates.first; i < templates.second; ++i) {
+        JsonDocument document = files[i].take();
+        for (std::string& line : document.warnings)
+            folder.templateWarnings_.push_back(std::move(line));
+        templateFiles[files[i].file.stem().string()] = {files[i].shownName,
+                                                        std::move(document.json)};
+    }
+    for (const auto& [className, range] : assetClasses)
+        for (std::size_t i = range.first; i < range.second; ++i)
+            folder.assets_.push_back(
+                {className, files[i].file.stem().string(), files[i].shownName, files[i].take()});
+    folder.mergeTemplates(std::move(templateFiles));
+
     for (const auto& file :
          filesIn(dir / "sprites", "sprites", {".svg", ".png"}, folder.fileErrors_))
         folder.sprites_.emplace_back(file.stem().string(), file);
@@ -182,8 +210,55 @@ GameFolder GameFolder::load(const fs::path& dir) {
     return folder;
 }
 
+void GameFolder::mergeTemplates(std::map<std::string, TemplateFile, std::less<>> files) {
+    // Templates with a base merge on their own threads, reading the files; the errors are
+    // gathered in name order afterwards. The others are taken as they are, once no base
+    // needs them any more.
+    std::vector<const std::string*> derived;
+    for (const auto& [name, file] : files)
+        if (!hasNoBase(file)) derived.push_back(&name);
+    std::vector<MergedTemplate> merged(derived.size());
+    std::vector<std::vector<std::string>> errors(derived.size());
+    forEachInParallel(derived.size(), [&](std::size_t i) {
+        merged[i] = mergeTemplate(*derived[i], files, errors[i]);
+    });
+    for (std::size_t i = 0; i < derived.size(); ++i) {
+        templates_.emplace(*derived[i], std::move(merged[i]));
+        // A base shared by several templates reports its fault once.
+        for (std::string& line : errors[i])
+            if (std::find(templateErrors_.begin(), templateErrors_.end(), line) ==
+                templateErrors_.end())
+                templateErrors_.push_back(std::move(line));
+    }
+    for (auto& [name, file] : files)
+        if (hasNoBase(file)) templates_.emplace(name, withoutBase(std::move(file)));
+}
+
 int GameFolder::install(World& world, const Registry& registry) const {
     declareValueTypes(info_.valueTypes);
+    const int errors = installResources(world, registry);
+    setSceneSource(world, registry);
+    return errors;
+}
+
+SharedInstall GameFolder::installShared(const Registry& registry) const {
+    SharedInstall shared{std::make_shared<Resources>(), {}, 0};
+    World installer(WorldOptions{}, shared.resources);
+    installer.log().addSink([&shared](const LogLine& line) { shared.lines.push_back(line); });
+    shared.errors = install(installer, registry);
+    return shared;
+}
+
+int GameFolder::install(World& world, const Registry& registry, const SharedInstall& shared) const {
+    assert(&world.resources() == shared.resources.get() &&
+           "the world is made on the shared resources");
+    declareValueTypes(info_.valueTypes);
+    for (const LogLine& line : shared.lines) world.log().write(line.level, line.text);
+    setSceneSource(world, registry);
+    return shared.errors;
+}
+
+int GameFolder::installResources(World& world, const Registry& registry) const {
     for (const std::string& line : infoErrors_) world.log().error(line);
     Resources& resources = world.resources();
     for (const auto& [name, file] : sprites_) resources.addSprite(name, file);
@@ -243,11 +318,14 @@ int GameFolder::install(World& world, const Registry& registry) const {
         builder.resolveInAsset();
         errors += builder.errorCount();
     }
+    return errors;
+}
+
+void GameFolder::setSceneSource(World& world, const Registry& registry) const {
     world.setSceneSource({[this](std::string_view name) { return hasScene(name); },
                           [this, &registry](World& w, const std::string& name) {
                               buildSceneInto(w, registry, name);
                           }});
-    return errors;
 }
 
 int GameFolder::buildSceneInto(World& world, const Registry& registry,
@@ -256,7 +334,19 @@ int GameFolder::buildSceneInto(World& world, const Registry& registry,
     if (it == scenes_.end()) return 0;
     // The file's lines come with its build, as its content errors do.
     for (const std::string& line : it->second.file.warnings) world.log().warning(line);
-    return buildScene(world, registry, it->second.file.json, it->second.shownName);
+    Resources& resources = world.resources();
+    if (const auto* prepared = resources.preparedScene(name)) {
+        world.adoptRoots(world.copyTrees(*prepared));
+        return 0;
+    }
+    const std::size_t linesBefore = world.log().lineCount();
+    BuiltScene built = prepareScene(world, registry, it->second.file.json, it->second.shownName);
+    // Built without a line and referring only to itself and the game's resources, the scene
+    // comes out the same at every load (each game over): later loads copy this build.
+    if (built.errors == 0 && !built.refersToSurvivors && world.log().lineCount() == linesBefore)
+        resources.addPreparedScene(name, world.copyTrees(built.roots));
+    world.adoptRoots(std::move(built.roots));
+    return built.errors;
 }
 
 }  // namespace corvel

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,15 @@ struct GameInfo {
     KeystashSettings store;
     // The game's own value types, after the built-in ones; only names that may be declared.
     std::vector<std::string> valueTypes;
+};
+
+// The templates, data assets, sprites and clips of a game installed once, for worlds that
+// only read them (made with `resources`), and what the install logged, which each such world
+// logs again.
+struct SharedInstall {
+    std::shared_ptr<Resources> resources;
+    std::vector<LogLine> lines;
+    int errors = 0;
 };
 
 // A game folder read into memory: every JSON file parsed at once, so a broken file stops the
@@ -47,6 +57,10 @@ public:
     // errors (game.json's among them) are logged, and the warnings of every file but the
     // scenes; returns the number of errors.
     int install(World& world, const Registry& registry) const;
+    // The same install once, in a world of its own, for worlds that play one after another.
+    SharedInstall installShared(const Registry& registry) const;
+    // Install into a world made on shared.resources: they are in place already.
+    int install(World& world, const Registry& registry, const SharedInstall& shared) const;
     // Builds a scene into the world, logging its file's warnings; returns the number of content
     // errors.
     int buildSceneInto(World& world, const Registry& registry, const std::string& name) const;
@@ -62,6 +76,13 @@ private:
         std::string shownName;
         JsonDocument file;
     };
+
+    // The templates, assets, sprites and clips into the world's resources; the number of
+    // errors.
+    int installResources(World& world, const Registry& registry) const;
+    void setSceneSource(World& world, const Registry& registry) const;
+    // Applies the bases; templates_ and templateErrors_ receive the results.
+    void mergeTemplates(std::map<std::string, TemplateFile, std::less<>> files);
 
     std::filesystem::path dir_;
     GameInfo info_;

@@ -59,13 +59,15 @@ void GameSession::start() {
     // Each launch draws differently, as a relaunch of the app would.
     wo.seed = options_.seed + static_cast<std::uint64_t>(launches_++);
     wo.dataDir = options_.dataDir;
-    world_ = std::make_unique<World>(std::move(wo));
+    world_ = std::make_unique<World>(std::move(wo),
+                                     options_.shared ? options_.shared->resources : nullptr);
     world_->log().addSink([this](const LogLine& line) {
         print(std::string(logLevelName(line.level)) + ": " + line.text);
     });
     world_->input().setScreen(options_.screenWidth, options_.screenHeight);
     world_->input().setOrientation(options_.orientation);
-    contentErrors_ += game_.install(*world_, builtinRegistry());
+    contentErrors_ += options_.shared ? game_.install(*world_, builtinRegistry(), *options_.shared)
+                                      : game_.install(*world_, builtinRegistry());
     world_->loadSceneNow(options_.scene);
 }
 

@@ -26,6 +26,9 @@ struct SessionOptions {
     // Around every frame of every launch: a window routes the pointer to its widgets before
     // the frame and draws after it.
     std::function<void(World&)> beforeFrame, afterFrame;
+    // Resources installed once that every launch shares and only reads; each launch installs
+    // its own when null.
+    const SharedInstall* shared = nullptr;
 };
 
 // The data folder of a game: $XDG_DATA_HOME/corvel/<game>, or ~/.local/share/corvel/<game>.

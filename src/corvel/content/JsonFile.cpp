@@ -83,12 +83,11 @@ public:
 
     bool key(std::string& name) {
         Level& level = open_.back();
-        const auto [it, isNew] = level.keys.try_emplace(name, level.keys.size());
-        level.key = name;
-        level.repeatedAt = isNew ? kNew : it->second;
-        if (!isNew)
-            warnings_.push_back(shownName_ + ": " + pathText() + ": the key '" + shownText(name) +
-                                "' is repeated; the last value counts");
+        level.repeatedAt = level.positionOf(name);
+        level.key = std::move(name);
+        if (level.repeatedAt != kNew)
+            warnings_.push_back(shownName_ + ": " + pathText() + ": the key '" +
+                                shownText(level.key) + "' is repeated; the last value counts");
         return true;
     }
 
@@ -119,12 +118,35 @@ public:
 private:
     static constexpr std::size_t kNew = static_cast<std::size_t>(-1);
 
+    // Objects up to this many members find a repeated key by looking through them; larger
+    // ones keep an index, so a large object stays linear.
+    static constexpr std::size_t kScannedMembers = 16;
+
     // An object or array being filled: where its next value goes.
     struct Level {
         Json* value;
-        std::unordered_map<std::string, std::size_t> keys;  // objects: position of each key
+        std::unordered_map<std::string, std::size_t> keys;  // large objects: each key's place
         std::string key;                                    // objects: the key being read
         std::size_t repeatedAt = kNew;  // objects: the earlier position of a repeated key
+
+        // The place of an earlier member of that name, or kNew; a new key is placed last.
+        std::size_t positionOf(const std::string& name) {
+            const auto& members = value->get_ref<const Json::object_t&>();
+            if (members.size() < kScannedMembers) {
+                std::size_t i = 0;
+                for (const auto& member : members) {
+                    if (member.first == name) return i;
+                    ++i;
+                }
+                return kNew;
+            }
+            if (keys.empty()) {
+                std::size_t i = 0;
+                for (const auto& member : members) keys.emplace(member.first, i++);
+            }
+            const auto [it, isNew] = keys.try_emplace(name, members.size());
+            return isNew ? kNew : it->second;
+        }
     };
 
     // Where a value goes: the root, the end of an array, or its key's place in an object.
@@ -202,8 +224,17 @@ JsonDocument parseJsonText(std::string_view text, const std::string& shownName) 
 }
 
 JsonDocument readJsonFile(const std::filesystem::path& file, const std::string& shownName) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) throw ContentError(shownName + ": can not be read");
+    // Read in one piece where the size is known (a file, not a pipe).
+    if (const std::streamoff size = in.tellg(); size >= 0 && in.seekg(0)) {
+        std::string text(static_cast<std::size_t>(size), '\0');
+        in.read(text.data(), size);
+        if (in.bad()) throw ContentError(shownName + ": can not be read");
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        return parseJsonText(text, shownName);
+    }
+    in.clear();
     std::ostringstream buffer;
     buffer << in.rdbuf();
     return parseJsonText(buffer.str(), shownName);

@@ -147,10 +147,17 @@ void SceneBuilder::resolve(const std::function<SceneObject*(const PendingRef&)>&
 }
 
 void SceneBuilder::resolveInScene(const std::vector<std::unique_ptr<SceneObject>>& newRoots) {
-    std::vector<SceneObject*> roots;
-    for (const auto& root : newRoots) roots.push_back(root.get());
-    for (const auto& root : world_.roots()) roots.push_back(root.get());
-    resolve([&](const PendingRef& ref) { return findInRoots(roots, ref.name); }, false);
+    std::vector<SceneObject*> own, survivors;
+    for (const auto& root : newRoots) own.push_back(root.get());
+    for (const auto& root : world_.roots()) survivors.push_back(root.get());
+    resolve(
+        [&](const PendingRef& ref) {
+            if (SceneObject* found = findInRoots(own, ref.name)) return found;
+            SceneObject* found = findInRoots(survivors, ref.name);
+            if (found) refersToSurvivors_ = true;
+            return found;
+        },
+        false);
 }
 
 void SceneBuilder::resolveInTemplate(SceneObject& root) {
@@ -162,13 +169,16 @@ void SceneBuilder::resolveInAsset() {
     resolve(nullptr, false);
 }
 
-int buildScene(World& world, const Registry& registry, const Json& scene, const std::string& file) {
+BuiltScene prepareScene(World& world, const Registry& registry, const Json& scene,
+                        const std::string& file) {
     SceneBuilder builder(world, registry, file);
     ReadContext& ctx = builder.context();
-    std::vector<std::unique_ptr<SceneObject>> roots;
+    BuiltScene built;
+    std::vector<std::unique_ptr<SceneObject>>& roots = built.roots;
     if (!scene.is_object()) {
         ctx.error("a scene is a JSON object with \"objects\"");
-        return builder.errorCount();
+        built.errors = builder.errorCount();
+        return built;
     }
     for (auto it = scene.begin(); it != scene.end(); ++it) {
         PathScope scope(ctx, it.key());
@@ -186,8 +196,15 @@ int buildScene(World& world, const Registry& registry, const Json& scene, const 
         }
     }
     builder.resolveInScene(roots);
-    world.adoptRoots(std::move(roots));
-    return builder.errorCount();
+    built.errors = builder.errorCount();
+    built.refersToSurvivors = builder.refersToSurvivors();
+    return built;
+}
+
+int buildScene(World& world, const Registry& registry, const Json& scene, const std::string& file) {
+    BuiltScene built = prepareScene(world, registry, scene, file);
+    world.adoptRoots(std::move(built.roots));
+    return built.errors;
 }
 
 }  // namespace corvel

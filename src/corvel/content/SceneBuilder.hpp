@@ -26,6 +26,7 @@ public:
     // Scene references go from the scene root: the new roots, then the objects that survived
     // the load.
     void resolveInScene(const std::vector<std::unique_ptr<SceneObject>>& newRoots);
+    bool refersToSurvivors() const { return refersToSurvivors_; }
     // Template references go from the template root; "/..." waits for the instantiation.
     void resolveInTemplate(SceneObject& root);
     // Data assets name templates and other assets only.
@@ -42,7 +43,18 @@ private:
     const Registry& registry_;
     ReadContext ctx_;
     int depth_ = 0;  // of the object being built
+    bool refersToSurvivors_ = false;
 };
+
+// A scene file's objects, built and with their references resolved, before they enter.
+struct BuiltScene {
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    int errors = 0;
+    // Some reference went to an object that survived the load rather than to the file's own.
+    bool refersToSurvivors = false;
+};
+BuiltScene prepareScene(World& world, const Registry& registry, const Json& scene,
+                        const std::string& file);
 
 // Builds the whole scene file into the world: every root enters before the first awakes.
 // Returns the number of content errors.

@@ -200,6 +200,8 @@ private:
 }  // namespace
 
 std::string MergedTemplate::locate(std::string_view mergedPath) const {
+    if (sources.empty())
+        return mergedPath.empty() ? ownFile : ownFile + ": " + std::string(mergedPath);
     std::string_view known = mergedPath;
     for (;;) {
         auto it = sources.find(known);
@@ -219,10 +221,13 @@ std::string MergedTemplate::locate(std::string_view mergedPath) const {
 MergedTemplate mergeTemplate(const std::string& name,
                              const std::map<std::string, TemplateFile, std::less<>>& templates,
                              std::vector<std::string>& errors) {
+    const TemplateFile& own = templates.find(name)->second;
+    if (hasNoBase(own)) return withoutBase(own);
     MergedTemplate out;
     const Sourced merged = BaseResolver(templates, errors).resolve(name);
     out.json = toJson(merged);
-    const std::string& ownFile = templates.find(name)->second.shownName;
+    const std::string& ownFile = own.shownName;
+    out.ownFile = ownFile;
     std::map<std::string, Place, std::less<>> places;
     recordPlaces(merged, "", places);
     for (const auto& [path, place] : places) {
@@ -231,6 +236,17 @@ MergedTemplate mergeTemplate(const std::string& name,
         if (!place.path.empty()) line += ": " + place.path;
         out.sources.emplace(path, std::move(line));
     }
+    return out;
+}
+
+bool hasNoBase(const TemplateFile& file) {
+    return !file.json.is_object() || !file.json.contains("base");
+}
+
+MergedTemplate withoutBase(TemplateFile file) {
+    MergedTemplate out;
+    out.json = std::move(file.json);
+    out.ownFile = std::move(file.shownName);
     return out;
 }
 

@@ -20,7 +20,10 @@ struct TemplateFile {
 // the author has to open.
 struct MergedTemplate {
     Json json;
-    std::map<std::string, std::string, std::less<>> sources;  // merged path -> "file: path"
+    // Merged path -> "file: path"; empty for a template without a base, whose paths are its
+    // own file's.
+    std::map<std::string, std::string, std::less<>> sources;
+    std::string ownFile;
 
     // The "file: path" an error at a merged path is reported at: the nearest recorded part
     // of the path, then the rest of it.
@@ -35,5 +38,8 @@ struct MergedTemplate {
 MergedTemplate mergeTemplate(const std::string& name,
                              const std::map<std::string, TemplateFile, std::less<>>& templates,
                              std::vector<std::string>& errors);
+// A template whose file names no base: its tree as it is, without the work of merging.
+bool hasNoBase(const TemplateFile& file);
+MergedTemplate withoutBase(TemplateFile file);
 
 }  // namespace corvel

@@ -27,6 +27,7 @@ void Log::write(LogLevel level, std::string_view text) {
     }
     // Lines quote content and stored data; whatever their bytes, every sink gets UTF-8.
     LogLine line{level, validUtf8(text)};
+    ++lineCount_;
     if (capturing_) captured_.push_back(line);
     for (auto& sink : sinks_) sink(line);
 }

@@ -37,6 +37,8 @@ public:
     void addSink(Sink sink) { sinks_.push_back(std::move(sink)); }
     // Prints "level: text" lines to standard output.
     void addConsoleSink();
+    // Lines written so far, those dropped as given before left out.
+    std::size_t lineCount() const { return lineCount_; }
     // Keeps every line from now on; the returned list lives as long as the log.
     const std::vector<LogLine>& capture();
 
@@ -51,6 +53,7 @@ private:
     std::vector<Sink> sinks_;
     std::vector<LogLine> captured_;
     bool capturing_ = false;
+    std::size_t lineCount_ = 0;
     std::vector<std::string>* givenWarnings_ = nullptr;
 };
 

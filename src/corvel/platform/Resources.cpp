@@ -17,6 +17,19 @@ SceneObject& Resources::addTemplate(std::unique_ptr<SceneObject> root) {
     return *slot;
 }
 
+std::vector<const SceneObject*> Resources::templates() const {
+    std::vector<const SceneObject*> out;
+    for (const auto& [name, root] : templates_) out.push_back(root.get());
+    return out;
+}
+
+std::vector<const Asset*> Resources::allAssets() const {
+    std::vector<const Asset*> out;
+    for (const auto& [className, list] : assetLists_)
+        out.insert(out.end(), list.begin(), list.end());
+    return out;
+}
+
 const std::vector<Asset*>& Resources::assets(std::string_view className) const {
     static const std::vector<Asset*> none;
     auto it = assetLists_.find(className);
@@ -39,6 +52,17 @@ Asset& Resources::addAsset(std::unique_ptr<Asset> asset, const ObjectType& type)
                                  [](const Asset* a, const Asset* b) { return a->name < b->name; }),
                 &ref);
     return ref;
+}
+
+const std::vector<std::unique_ptr<SceneObject>>* Resources::preparedScene(
+    std::string_view name) const {
+    auto it = scenes_.find(name);
+    return it == scenes_.end() ? nullptr : &it->second;
+}
+
+void Resources::addPreparedScene(std::string name,
+                                 std::vector<std::unique_ptr<SceneObject>> roots) {
+    scenes_[std::move(name)] = std::move(roots);
 }
 
 Sprite* Resources::findSprite(std::string_view name) const {

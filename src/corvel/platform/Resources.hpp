@@ -48,6 +48,10 @@ class Resources {
 public:
     SceneObject* findTemplate(std::string_view name) const;
     SceneObject& addTemplate(std::unique_ptr<SceneObject> root);
+    // Every template in name order, and every data asset by class, then name: for checks
+    // that look at all of them.
+    std::vector<const SceneObject*> templates() const;
+    std::vector<const Asset*> allAssets() const;
 
     // Every asset of a class, in name order.
     const std::vector<Asset*>& assets(std::string_view className) const;
@@ -70,6 +74,11 @@ public:
     }
     Asset& addAsset(std::unique_ptr<Asset> asset, const ObjectType& type);
 
+    // A scene built once and kept unplaced, for later loads to copy; nullptr when there is
+    // none of that name.
+    const std::vector<std::unique_ptr<SceneObject>>* preparedScene(std::string_view name) const;
+    void addPreparedScene(std::string name, std::vector<std::unique_ptr<SceneObject>> roots);
+
     Sprite* findSprite(std::string_view name) const;
     Sprite& addSprite(std::string name, std::filesystem::path file);
     AudioClip* findClip(std::string_view name) const;
@@ -79,6 +88,7 @@ private:
     std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> templates_;
     std::map<std::string, std::vector<std::unique_ptr<Asset>>, std::less<>> assets_;
     mutable std::map<std::string, std::vector<Asset*>, std::less<>> assetLists_;
+    std::map<std::string, std::vector<std::unique_ptr<SceneObject>>, std::less<>> scenes_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
 };

@@ -145,6 +145,13 @@ public:
     }
 
     ~SqliteBackend() override {
+        {
+            // The Closer folds the log in off this thread: a checkpoint that is running now
+            // gives up, and the writer starts no other.
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+            if (checkpointing_) sqlite3_interrupt(c_->db.get());
+        }
         flush(std::chrono::milliseconds{0});
         {
             std::lock_guard lock(mutex_);
@@ -571,10 +578,12 @@ private:
             tried_ = attempted;
             settle(trouble);
             done_.notify_all();
-            if (walPages_ >= kCheckpointPages) {
+            if (walPages_ >= kCheckpointPages && !closing_) {
+                checkpointing_ = true;
                 lock.unlock();
                 checkpoint();
                 lock.lock();
+                checkpointing_ = false;
             }
         }
     }
@@ -605,7 +614,8 @@ private:
         walPages_ = 0;
         const int rc = sqlite3_wal_checkpoint_v2(c_->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                                  nullptr, nullptr);
-        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+        // Busy: readers hold it off, the next one goes on. Interrupted: the store is closing.
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && rc != SQLITE_INTERRUPT) {
             std::lock_guard lock(mutex_);
             reports_.push_back(
                 {LogLevel::Error, "store \"" + name_ + "\": checkpoint failed: " + dbError()});
@@ -628,6 +638,8 @@ private:
     std::uint64_t durable_ = 0;   // frames in the file
     int waiting_ = 0;             // flushes waiting for a failing writer
     bool stopping_ = false;
+    bool closing_ = false;        // no checkpoint from now on
+    bool checkpointing_ = false;  // the writer is in a checkpoint
     bool failing_ = false;
     Clock::time_point retryAt_;
     StoreStatus status_;

@@ -66,6 +66,12 @@ private:
     const std::unordered_map<const Object*, Object*>& copies_;
 };
 
+void keepSurvival(const SceneObject& original, SceneObject& copy) {
+    copy.dontDestroyOnLoad = original.dontDestroyOnLoad;
+    for (std::size_t i = 0; i < original.children().size(); ++i)
+        keepSurvival(*original.children()[i], *copy.children()[i]);
+}
+
 void remapTree(SceneObject& copy, RefVisitor& remapper) {
     for (const auto& component : copy.components())
         if (component->type() && component->type()->visitRefs)
@@ -82,12 +88,13 @@ PrefsStore& currentStore() {
     return World::current().store();
 }
 
-World::World(WorldOptions options)
+World::World(WorldOptions options, std::shared_ptr<Resources> resources)
     : previous_(currentWorld),
       id_(nextWorldId.fetch_add(1) + 1),
       random_(options.seed),
       store_(options.store ? std::move(options.store)
                            : std::make_shared<PrefsStore>(makeMemoryBackend())),
+      resources_(resources ? std::move(resources) : std::make_shared<Resources>()),
       dataDir_(std::move(options.dataDir)) {
     currentWorld = this;
 }
@@ -176,6 +183,19 @@ SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent
     CopyRemapper remapper(*this, copies);
     remapTree(*copy, remapper);
     return adopt(std::move(copy), parent);
+}
+
+std::vector<std::unique_ptr<SceneObject>> World::copyTrees(
+    const std::vector<std::unique_ptr<SceneObject>>& originals) const {
+    std::unordered_map<const Object*, Object*> copies;
+    std::vector<std::unique_ptr<SceneObject>> out;
+    for (const auto& original : originals) {
+        out.push_back(cloneTree(*original, copies));
+        keepSurvival(*original, *out.back());
+    }
+    CopyRemapper remapper(*this, copies);
+    for (auto& copy : out) remapTree(*copy, remapper);
+    return out;
 }
 
 void World::enter(SceneObject& object) {

@@ -39,7 +39,9 @@ struct WorldOptions {
 // `instance` and the free log functions rely on.
 class World {
 public:
-    explicit World(WorldOptions options = {});
+    // `resources`: installed templates, assets, sprites and clips shared with other worlds,
+    // which only read them; a set of its own when not given.
+    explicit World(WorldOptions options = {}, std::shared_ptr<Resources> resources = nullptr);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -57,7 +59,7 @@ public:
     PrefsStore& store() { return *store_; }
     const std::shared_ptr<PrefsStore>& sharedStore() const { return store_; }
     RoutineScheduler& routines() { return routines_; }
-    Resources& resources() { return resources_; }
+    Resources& resources() { return *resources_; }
     Audio& audio() { return audio_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
@@ -73,6 +75,10 @@ public:
     void adoptRoots(std::vector<std::unique_ptr<SceneObject>> roots);
     // A copy of a template or scene object; references into the original point at the copy.
     SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Copies of detached trees, entered into no scene: references among them point at the
+    // copies, and each copy keeps its original's dontDestroyOnLoad.
+    std::vector<std::unique_ptr<SceneObject>> copyTrees(
+        const std::vector<std::unique_ptr<SceneObject>>& originals) const;
     // Deferred to the end of the frame.
     void destroy(SceneObject& object);
     void destroy(Component& component);
@@ -119,7 +125,7 @@ private:
     Random random_;
     std::shared_ptr<PrefsStore> store_;
     RoutineScheduler routines_{time_};
-    Resources resources_;
+    std::shared_ptr<Resources> resources_;
     Audio audio_;
     std::filesystem::path dataDir_;
     std::vector<std::unique_ptr<SceneObject>> roots_;

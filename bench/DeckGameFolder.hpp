@@ -1,0 +1,21 @@
+#pragma once
+
+// The generated game of the deck benchmarks: 1,000 card templates in 10 groups on four values.
+//
+// Half of the cards carry two conditions on the scene's values (most of them hold, some hold
+// about half of the time, some fail), the other half none; one group is closed by its own
+// condition. Every answer moves two values by 1 to 3 in opposite directions, so the values'
+// sum stays put; the values start near their middle, far from the limits (0 and 100) that end
+// the game.
+
+#include <filesystem>
+
+namespace corvel::bench {
+
+// Where the values start, and where answering keeps them.
+constexpr float kMiddle = 50;
+
+// Writes the game folder (game.json, scenes/Main.json, templates/) into dir.
+void writeDeckGame(const std::filesystem::path& dir);
+
+}  // namespace corvel::bench
