@@ -1,5 +1,7 @@
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/ConditionsAndEffects.hpp"
+#include "corvel/cards/CorvelTypewriter.hpp"
+#include "corvel/cards/KeyboardToEvent.hpp"
 #include "corvel/cards/DelayedEvent.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/cards/RandomElementWithPropability.hpp"
@@ -24,6 +26,8 @@ void registerCardsTypes(Registry& registry) {
     addType<DelayedEvent>(registry, "DelayedEvent");
     addType<RandomEvents>(registry, "RandomEvents");
     addType<ResultCheat>(registry, "ResultCheat");
+    addType<CorvelTypewriter>(registry, "CorvelTypewriter");
+    addType<KeyboardToEvent>(registry, "KeyboardToEvent");
 }
 
 }  // namespace corvel
