@@ -39,9 +39,7 @@ std::optional<double> ValueMath::evaluate() const {
         logWarning("No operations defined (ValueMath)(" + gameObject().name + ").");
         return std::nullopt;
     }
-    // A copy: the values read on the way run no hooks, but the chain must not change under
-    // the walk whatever the operands are.
-    const std::vector<C_MathOperation> chain = operations;
+    const std::vector<C_MathOperation>& chain = operations;
     if (chain[0].mathOperator != none)
         warn("The operation of '" + memberName(chain[0].mathOperator) +
              "' has no effect on the first element");
