@@ -68,7 +68,8 @@ Routine CorvelTypewriter::typing() {
         }
         show(std::min(due, length));
         OnTypeCharacter.Invoke();
-        if (static_cast<std::size_t>(typeCounter) >= length) {
+        // The hook may have finished the typing itself, which fired OnTypeFinished.
+        if (!typeWritingFinished && static_cast<std::size_t>(typeCounter) >= length) {
             OnTypeFinished.Invoke();
             typeWritingFinished = true;
         }
