@@ -314,7 +314,7 @@ void SceneRenderer::drawBoxes(const std::vector<LayoutBox>& boxes, const WidgetI
             } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
                 if (!hasArea("Text", box)) continue;
                 TextRequest request;
-                request.text = text->text;
+                request.text = text->drawnText();
                 request.font = text->font;
                 request.alignment = text->alignment;
                 request.wrap = true;

@@ -17,6 +17,8 @@
 
 #include "DesktopTestSupport.hpp"
 #include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/CardStyle.hpp"
+#include "corvel/cards/CorvelTypewriter.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/content/GameFolder.hpp"
 #include "corvel/content/GameSession.hpp"
@@ -58,6 +60,11 @@ ScreenRect onScreen(const LayoutBox& box) {
 // The card's paper and the ink of its texts.
 bool isPaper(Rgba p) {
     return std::abs(p.r - 252) < 8 && std::abs(p.g - 247) < 8 && std::abs(p.b - 235) < 8;
+}
+// The paper of a card's front picture, in the tint of the card's style.
+bool isCardPaper(Rgba p, Color tint) {
+    return std::abs(p.r - 252 * tint.r) < 8 && std::abs(p.g - 247 * tint.g) < 8 &&
+           std::abs(p.b - 235 * tint.b) < 8;
 }
 bool isInk(Rgba p) {
     return p.r + p.g + p.b < 330;
@@ -119,6 +126,8 @@ protected:
     // The card's picture is drawn (little paper shows through it), and the title and the
     // question put ink inside their rectangles, all within the card's rectangle.
     void expectTheCardDrawn(SDL_Surface* shot) {
+        const Color tint = card().GetComponent<CardStyle>()->cardImages.color;
+        const auto isPaper = [tint](Rgba p) { return isCardPaper(p, tint); };
         const ScreenRect cardRect = onScreen(box(card().path()));
         const ScreenRect picture = onScreen(box(cardPath("Picture")));
         EXPECT_TRUE(picture.inside(cardRect));
@@ -128,9 +137,10 @@ protected:
             EXPECT_TRUE(r.inside(cardRect)) << text;
             EXPECT_GT(count(shot, r, isInk), 150) << text;
         }
-        // Paper around them: the card's own colour shows in its margin.
-        const ScreenRect margin{cardRect.left + 2, cardRect.top + 2, cardRect.left + 12,
-                                cardRect.bottom - 2};
+        // Paper around them: the card's own colour shows in its margin, inside the frame of its
+        // front picture and below its style's icon.
+        const ScreenRect margin{cardRect.left + 11, cardRect.top + 80, cardRect.left + 30,
+                                cardRect.bottom - 40};
         EXPECT_EQ(count(shot, margin, isPaper), margin.width() * margin.height());
     }
 
@@ -222,6 +232,27 @@ TEST_F(DemoLook, ADragMovesTheCardWithThePointerShowsThePreviewsAndTheAnswerBrin
     frames(120);
     EXPECT_NE(card().GetComponent<EventScript>()->textFields.titleText.textContent, firstTitle);
     expectTheCardDrawn(draw());
+}
+
+TEST_F(DemoLook, TheQuestionIsTypedOutAndATapOnItShowsItWhole) {
+    frames(40);
+    const Text& question = *world().find(cardPath("Question"))->GetComponent<Text>();
+    const std::string whole =
+        world().find(cardPath("Typewriter"))->GetComponent<CorvelTypewriter>()->text;
+    ASSERT_FALSE(question.text.empty());
+    EXPECT_LT(question.text.size(), whole.size());
+    EXPECT_EQ(whole.rfind(question.text, 0), 0u) << question.text;
+    SDL_Surface* typing = draw();
+    const ScreenRect rect = onScreen(box(cardPath("Question")));
+    const int partInk = count(typing, rect, isInk);
+
+    SceneObject& tap = *world().find(cardPath("TapToFinish"));
+    tap.GetComponent<Button>()->Press();
+    EXPECT_EQ(question.text, whole);
+    frames(1);
+    // Typed out, the card drags from anywhere again.
+    EXPECT_FALSE(tap.activeSelf());
+    EXPECT_GT(count(draw(), rect, isInk), partInk + 100);
 }
 
 // Each reign has its mayor, named and pictured under the bars beside the level bar; the table
@@ -372,7 +403,7 @@ TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DemoGolden,
                          testing::Values("portrait", "landscape", "ended", "dismissed", "settings",
-                                         "secondchance", "rewardedvideo"));
+                                         "secondchance", "rewardedvideo", "styled", "typing"));
 
 }  // namespace
 }  // namespace corvel

@@ -7,14 +7,18 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <set>
 #include <string>
 
 #include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/CardStyle.hpp"
 #include "corvel/content/GameFolder.hpp"
 #include "corvel/content/GameSession.hpp"
 #include "corvel/flow/GameStateManager.hpp"
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/Object.hpp"
+#include "corvel/platform/Widgets.hpp"
 #include "corvel/services/SecondChance.hpp"
 #include "corvel/story/Timeline.hpp"
 #include "corvel/values/ValueScript.hpp"
@@ -181,6 +185,38 @@ TEST_F(DemoGame, AReignRunsItsYearsToTheTermLimitWithTheElectionInTheFifthYear) 
             }
         }
     }
+}
+
+TEST_F(DemoGame, TheMayorsApprovalIsTheMeanOfPeopleAndPartyAfterEveryAnswer) {
+    const auto expectApproval = [&] {
+        const float mean = (value("People").value + value("Party").value) / 2;
+        EXPECT_EQ(value("Approval").value, mean);
+        session->frames(60);  // the shown number glides to the amount
+        const Text& shown = *session->world().find("Mayor/Approval")->GetComponent<Text>();
+        EXPECT_EQ(shown.text, "Approval " + formatNumber(mean, "0") + "%");
+    };
+    expectApproval();
+    for (const char* key : {"LeftArrow", "RightArrow", "RightArrow", "LeftArrow"}) {
+        answer(key);
+        expectApproval();
+    }
+}
+
+TEST_F(DemoGame, CrisesComeOnCardsOfTheCrisisStyleAndTheRestOnCityHallCards) {
+    std::set<std::string> styles;
+    for (int i = 0; i < 30; ++i) {
+        const SceneObject& card = *deck().spawnedCard.get();
+        const CardStyle& style = *card.GetComponent<CardStyle>();
+        const bool crisis = card.name == "BusStrike" || card.name == "DonationScandal" ||
+                            card.name == "GiantPothole" || card.name == "LoanDue";
+        EXPECT_EQ(style.GetStyleName(), crisis ? "Crisis" : "CityHall") << card.name;
+        // The style's tint is on the card and its icon in the corner.
+        EXPECT_EQ(card.GetComponent<Image>()->color, style.style->cardColor) << card.name;
+        EXPECT_EQ(card.find("Icon")->GetComponent<Image>()->sprite.get(), style.style->icon.get());
+        styles.insert(style.GetStyleName());
+        answer(i % 2 ? "LeftArrow" : "RightArrow");
+    }
+    EXPECT_EQ(styles.size(), 2u);
 }
 
 }  // namespace

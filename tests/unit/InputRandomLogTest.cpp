@@ -66,6 +66,24 @@ TEST(Input, PressedKeyLastsOneFrame) {
     });
 }
 
+TEST(Input, KeyPressedAndReleasedBetweenFramesGoesDownAndUpInTheNext) {
+    expectKeySteps({
+        {[](Input& in) {
+             in.setKey("A", true);
+             in.setKey("A", false);
+         },
+         "down up"},
+        {nullptr, ""},
+        {[](Input& in) { in.setKey("A", true); }, "held down"},
+        // Released and pressed again between frames: still held, no new edge.
+        {[](Input& in) {
+             in.setKey("A", false);
+             in.setKey("A", true);
+         },
+         "held"},
+    });
+}
+
 TEST(Input, KeyCodesReachTheKeysByTheirNames) {
     EXPECT_EQ(keyName(KeyCode::LeftArrow), "LeftArrow");
     EXPECT_EQ(keyName(KeyCode::Alpha7), "7");

@@ -437,6 +437,18 @@ TEST_F(ValidateCommand, NamesGameJsonCanNotDeclareAreItsContentErrors) {
               "validate: 6 content errors, 0 authoring problems in 1 scene\n");
 }
 
+TEST_F(ValidateCommand, TheDefinitionErrorsOfCardStyleListsAreAuthoringProblems) {
+    const Result r = validate(std::string(CORVEL_TEST_DIR) + "/scenes/cardstyles/game");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "warning: The card style list 'Styles': Element 1 ('Bare (CorvelCardStyle)') is "
+              "missing a missing a blueprint.\n"
+              "warning: The card style list 'Styles': Element 1 ('Bare (CorvelCardStyle)') is "
+              "missing a missing an icon.\n"
+              "warning: The card style list 'Styles': Element 2 is missing a style.\n"
+              "validate: 0 content errors, 3 authoring problems in 1 scene\n");
+}
+
 TEST_F(ValidateCommand, AGameThatCanNotLoadOrBadUsageExitsWithTwo) {
     write("scenes/Main.json", "{ \"objects\": [\n  { \"name\": 5 ]\n}");
     const Result broken = validate(game().string());

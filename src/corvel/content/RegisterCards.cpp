@@ -1,7 +1,11 @@
 #include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/CardStyle.hpp"
 #include "corvel/cards/ConditionsAndEffects.hpp"
+#include "corvel/cards/CorvelCardStyleList.hpp"
+#include "corvel/cards/CorvelTypewriter.hpp"
 #include "corvel/cards/DelayedEvent.hpp"
 #include "corvel/cards/EventScript.hpp"
+#include "corvel/cards/KeyboardToEvent.hpp"
 #include "corvel/cards/RandomElementWithPropability.hpp"
 #include "corvel/cards/RandomEvents.hpp"
 #include "corvel/cards/ResultCheat.hpp"
@@ -24,6 +28,11 @@ void registerCardsTypes(Registry& registry) {
     addType<DelayedEvent>(registry, "DelayedEvent");
     addType<RandomEvents>(registry, "RandomEvents");
     addType<ResultCheat>(registry, "ResultCheat");
+    addType<CorvelTypewriter>(registry, "CorvelTypewriter");
+    addType<KeyboardToEvent>(registry, "KeyboardToEvent");
+    addType<CorvelCardStyle>(registry, "CorvelCardStyle");
+    addType<CorvelCardStyleList>(registry, "CorvelCardStyleList");
+    addType<CardStyle>(registry, "CardStyle");
 }
 
 }  // namespace corvel

@@ -4,10 +4,14 @@
 #include "corvel/values/ValueChangePreview.hpp"
 #include "corvel/values/ValueDependentGameLogs.hpp"
 #include "corvel/values/ValueDisplay.hpp"
+#include "corvel/values/ValueMath.hpp"
 #include "corvel/values/ValueScript.hpp"
+#include "corvel/values/addValue.hpp"
 #include "corvel/values/addValueToValue.hpp"
+#include "corvel/values/changeValue.hpp"
 #include "corvel/values/scoreCalculator.hpp"
 #include "corvel/values/scoreCounter.hpp"
+#include "corvel/values/setValue.hpp"
 #include "corvel/values/valueDefinitions.hpp"
 #include "corvel/values/valueDependentConditionalImages.hpp"
 #include "corvel/values/valueDependentEnable.hpp"
@@ -35,6 +39,10 @@ void registerValuesTypes(Registry& registry) {
     addType<valueDependentEnable>(registry, "valueDependentEnable");
     addType<valueDependentTimer>(registry, "valueDependentTimer");
     addType<ValueDependentGameLogs>(registry, "ValueDependentGameLogs");
+    addType<changeValue>(registry, "changeValue");
+    addType<addValue>(registry, "addValue");
+    addType<setValue>(registry, "setValue");
+    addType<ValueMath>(registry, "ValueMath");
 }
 
 }  // namespace corvel

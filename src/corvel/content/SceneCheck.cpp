@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/CorvelCardStyleList.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/cards/Swipe.hpp"
 #include "corvel/flow/SecureKeystash.hpp"
@@ -104,6 +105,7 @@ std::vector<std::string> sceneNames(const GameFolder& game) {
 Findings checkResources(const GameFolder& game, const Registry& registry, const LineSink& out) {
     CheckWorld check(game, out);
     check.findings().contentErrors = game.install(check.world(), registry);
+    checkCardStyleLists(check.world());
     return check.finish();
 }
 
@@ -290,6 +292,18 @@ void checkCardsOutsideTheGroups(World& world) {
         for (std::size_t i = 0; i < shown.size(); ++i)
             if (const EventScript* script = shown[i].root->GetComponent<EventScript>())
                 for (const TemplateRef& next : followUpsOf(*script)) followUp(next);
+    }
+}
+
+void checkCardStyleLists(World& world) {
+    for (const CorvelCardStyleList* list :
+         world.resources().assetsOf<CorvelCardStyleList>("CorvelCardStyleList")) {
+        const std::string errors = list->GetCardStyleDefinitionErrors();
+        for (std::size_t at = 0; at < errors.size();) {
+            const std::size_t end = errors.find('\n', at);
+            logWarning("The card style list '" + list->name + "': " + errors.substr(at, end - at));
+            at = end == std::string::npos ? errors.size() : end + 1;
+        }
     }
 }
 

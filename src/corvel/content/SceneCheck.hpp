@@ -60,4 +60,8 @@ void checkConditionValues(World& world);
 // never shown.
 void checkCardsOutsideTheGroups(World& world);
 
+// A warning for each line of each card style list's definition report: entries without a
+// style, and styles without a blueprint or an icon.
+void checkCardStyleLists(World& world);
+
 }  // namespace corvel

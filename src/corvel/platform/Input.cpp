@@ -15,8 +15,9 @@ bool Input::GetKeyUp(std::string_view name) const {
 void Input::setKey(std::string_view name, bool held) {
     if (held)
         held_.emplace(name);
-    else
-        held_.erase(std::string(name));
+    else if (held_.erase(std::string(name)) > 0 && !heldLastFrame_.count(std::string(name)))
+        // Pressed and released before a frame saw it: the next frame sees both edges.
+        tapped_.emplace(name);
 }
 
 void Input::pressKey(std::string_view name) {
@@ -31,6 +32,11 @@ void Input::beginFrame() {
         if (!heldLastFrame_.count(key)) down_.insert(key);
     for (const auto& key : heldLastFrame_)
         if (!held_.count(key)) up_.insert(key);
+    for (const auto& key : tapped_) {
+        down_.insert(key);
+        up_.insert(key);
+    }
+    tapped_.clear();
     heldLastFrame_ = held_;
     inputString_ = std::move(typed_);
     typed_.clear();

@@ -49,7 +49,8 @@ public:
     bool GetKey(KeyCode code) const { return GetKey(keyName(code)); }
     bool GetKeyDown(KeyCode code) const { return GetKeyDown(keyName(code)); }
     bool GetKeyUp(KeyCode code) const { return GetKeyUp(keyName(code)); }
-    // Held until setKey(name, false).
+    // Held until setKey(name, false). A key pressed and released between two frames goes down
+    // and up in the next one.
     void setKey(std::string_view name, bool held);
     // Held for the next frame only.
     void pressKey(std::string_view name);
@@ -79,7 +80,7 @@ private:
     bool pointerClaimed_ = false;
     std::string typed_, inputString_;
     Vector2 pointerPosition_;
-    std::unordered_set<std::string> held_, heldLastFrame_, down_, up_, oneFrame_;
+    std::unordered_set<std::string> held_, heldLastFrame_, down_, up_, oneFrame_, tapped_;
     int screenWidth_ = 1080, screenHeight_ = 1920;
     DeviceOrientation orientation_ = DeviceOrientation::Portrait;
 };

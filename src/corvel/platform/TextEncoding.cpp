@@ -199,4 +199,30 @@ bool isWellFormedWtf8(std::string_view bytes) {
     return true;
 }
 
+namespace {
+
+bool continuesACharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::size_t codePointCount(std::string_view utf8) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) n += i == 0 || !continuesACharacter(utf8[i]);
+    return n;
+}
+
+std::string_view codePointPrefix(std::string_view utf8, std::size_t count) {
+    if (count == 0) return {};
+    std::size_t started = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (i == 0 || !continuesACharacter(utf8[i])) {
+            if (started == count) return utf8.substr(0, i);
+            ++started;
+        }
+    }
+    return utf8;
+}
+
 }  // namespace corvel

@@ -24,6 +24,12 @@ std::u16string decodeWtf8(std::string_view bytes);
 // text is.
 bool isWellFormedWtf8(std::string_view bytes);
 
+// Characters (code points) of UTF-8 text. A byte that continues no character counts as one, so
+// a prefix never ends inside a well-formed character whatever the bytes.
+std::size_t codePointCount(std::string_view utf8);
+// The first `count` characters, or the whole text when it has fewer.
+std::string_view codePointPrefix(std::string_view utf8, std::size_t count);
+
 // How much of a name from content or stored data a message shows.
 constexpr std::size_t kShownTextLimit = 120;
 

@@ -34,6 +34,10 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     std::string font;  // a font of the game's fonts/ by file stem; DejaVu Sans when empty
 
+    // What the text shows on screen. A text that stands in for another field (a typewriter)
+    // keeps what is written to it without showing it.
+    virtual const std::string& drawnText() const { return text; }
+
     BOOST_DESCRIBE_CLASS(Text, (), (text, color, fontSize, alignment, font), (), ())
 };
 
