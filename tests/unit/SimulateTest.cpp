@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -150,6 +151,18 @@ TEST_F(SimulateCommandTest, TheSameSeedGivesTheSameJsonWhateverTheJobs) {
         corvel("simulate " + demo + " --games 200 --seed 6 --json " + eight.string());
     ASSERT_EQ(other.status, 0) << other.err;
     EXPECT_NE(process::slurp(one), process::slurp(eight));
+}
+
+TEST_F(SimulateCommandTest, ATerminalGetsAProgressBar) {
+    if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1)";
+    // script(1) runs the command on a terminal of its own and copies what it writes.
+    const process::Result r = shell("script -qec '" + std::string(CORVEL_BINARY) + " simulate " +
+                                    kOdds.string() + " --games 400' /dev/null");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("400/400 reigns"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("answers/s"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" left"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Endings:"), std::string::npos) << r.out;
 }
 
 TEST_F(SimulateCommandTest, BadUsageIsRefused) {

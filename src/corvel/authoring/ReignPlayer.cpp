@@ -182,7 +182,7 @@ void ReignPlayer::noteContent() {
         for (const CardStack::cardCategory& group : deck->allCards)
             for (const TemplateRef& card : group.groupCards)
                 if (card) tally_.deckCards.insert(card.root->name);
-        if (deck->fallBackCard) tally_.deckCards.insert(deck->fallBackCard.root->name);
+        if (deck->fallBackCard) tally_.fallbackCard = deck->fallBackCard.root->name;
     }
     if (const Inventory* inventory = Inventory::instance)
         for (const Ref<InventoryItem>& item : inventory->catalog)

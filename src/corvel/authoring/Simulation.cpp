@@ -84,12 +84,15 @@ SimulationTally simulate(const GameFolder& game, const SimulationOptions& option
         std::unique_lock lock(mutex);
         while (finished < jobs) {
             finishedOne.wait_for(lock, std::chrono::milliseconds(200));
+            if (finished == jobs) break;
             lock.unlock();
             report();
             lock.lock();
         }
     }
     threads.clear();
+    // The end, once, however short the run was.
+    report();
     if (failure) std::rethrow_exception(failure);
 
     SimulationTally all;

@@ -100,7 +100,9 @@ ordered_json missing(const std::set<std::string>& all, const std::set<std::strin
 ordered_json neverReached(const SimulationTally& tally) {
     std::set<std::string> drawn;
     for (const auto& [card, n] : tally.draws) drawn.insert(card);
-    return {{"cards", missing(tally.deckCards, drawn)},
+    std::set<std::string> deck = tally.deckCards;
+    deck.erase(tally.fallbackCard);
+    return {{"cards", missing(deck, drawn)},
             {"items", missing(tally.items, tally.heldItems)},
             {"questsStarted", missing(tally.quests, tally.startedQuests)},
             {"questsFinished", missing(tally.quests, tally.finishedQuests)},
@@ -160,6 +162,12 @@ std::string padded(std::string text, std::size_t width) {
 
 }  // namespace
 
+std::string limitText(double limit) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", limit);
+    return buffer;
+}
+
 ordered_json simulationFigures(const SimulationTally& tally, const SimulationOptions& options,
                                const std::string& gameName) {
     const std::uint64_t reigns = options.games;
@@ -177,6 +185,7 @@ ordered_json simulationFigures(const SimulationTally& tally, const SimulationOpt
           {"stalled", tally.stalled}}},
         {"reignLength", reignLengths(tally.reignLengths)},
         {"cards", cards(tally)},
+        {"fallbackCard", tally.fallbackCard},
         {"neverReached", neverReached(tally)},
         {"answerEffects", answerEffects(tally)},
         {"followUpChains", chains(tally)},
@@ -195,7 +204,7 @@ std::string simulationSummary(const ordered_json& f) {
     for (const auto& e : f["endings"]) {
         const std::string what =
             e["name"].get<std::string>() + " (" + e["value"].get<std::string>() + ") at " +
-            e["limit"].get<std::string>() + " " + fixed(e["at"].get<double>(), 0);
+            e["limit"].get<std::string>() + " " + limitText(e["at"].get<double>());
         out += "  " + padded(what, 40) + std::to_string(e["reigns"].get<std::uint64_t>()) + "  " +
                percent(e["share"].get<double>()) + "\n";
     }
@@ -226,7 +235,10 @@ std::string simulationSummary(const ordered_json& f) {
                std::to_string(c["draws"].get<std::uint64_t>()) + "  " +
                percent(c["share"].get<double>()) + "\n";
     const auto& never = f["neverReached"];
-    out += "Never reached:\n";
+    out += "Never reached (the fallback card " +
+           (f["fallbackCard"].get<std::string>().empty() ? std::string("none")
+                                                         : f["fallbackCard"].get<std::string>()) +
+           " apart):\n";
     out += "  cards: " + names(never["cards"]) + "\n";
     out += "  items: " + names(never["items"]) + "\n";
     out += "  quests never started: " + names(never["questsStarted"]) + "\n";

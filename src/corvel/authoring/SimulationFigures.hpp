@@ -15,6 +15,9 @@ nlohmann::ordered_json simulationFigures(const SimulationTally& tally,
                                          const SimulationOptions& options,
                                          const std::string& gameName);
 
+// A limit as authors write it: 8.5, 100.
+std::string limitText(double limit);
+
 // The figures as the terminal shows them.
 std::string simulationSummary(const nlohmann::ordered_json& figures);
 

@@ -1,5 +1,7 @@
 #include "corvel/authoring/SimulationReport.hpp"
 
+#include "corvel/authoring/SimulationFigures.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -133,7 +135,7 @@ std::string endingsSection(const ordered_json& f) {
     for (const auto& e : f["endings"])
         bars.push_back(
             {e["name"].get<std::string>() + " at " + e["limit"].get<std::string>() + " " +
-                 number(e["at"].get<double>(), 0),
+                 limitText(e["at"].get<double>()),
              e["reigns"].get<double>(),
              count(e["reigns"]) + " (" + number(e["share"].get<double>() * 100, 1) + "%)"});
     const auto& other = f["otherEndings"];

@@ -43,6 +43,7 @@ void SimulationTally::merge(const SimulationTally& other) {
         chains[head].entered += theirs.entered;
         chains[head].endedReign += theirs.endedReign;
     }
+    if (fallbackCard.empty()) fallbackCard = other.fallbackCard;
     const auto unite = [](std::set<std::string>& mine, const std::set<std::string>& theirs) {
         mine.insert(theirs.begin(), theirs.end());
     };

@@ -53,6 +53,8 @@ struct SimulationTally {
     std::map<std::pair<std::string, std::string>, AnswerTally> answerTallies;  // (card, answer)
     std::map<std::string, ChainTally> chains;
 
+    // Drawn only when no other card may be: never drawing it is no gap in the content.
+    std::string fallbackCard;
     // What content has, and what of it the players reached.
     std::set<std::string> deckCards, items, quests, historyEvents, achievementStages;
     std::set<std::string> heldItems, startedQuests, finishedQuests, recordedEvents, reachedStages;
