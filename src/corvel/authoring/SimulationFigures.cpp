@@ -160,6 +160,26 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
+// One line per bar: its answers, a row of # scaled to the largest bar, its reigns.
+std::string histogramText(const ordered_json& bars) {
+    constexpr double kWidth = 40;
+    std::uint64_t largest = 0;
+    for (const auto& bar : bars) largest = std::max(largest, bar["reigns"].get<std::uint64_t>());
+    std::string out;
+    for (const auto& bar : bars) {
+        const auto reigns = bar["reigns"].get<std::uint64_t>();
+        const auto from = bar["from"].get<std::uint32_t>(), to = bar["to"].get<std::uint32_t>();
+        const std::string range =
+            from == to ? std::to_string(from) : std::to_string(from) + "-" + std::to_string(to);
+        const auto cells = static_cast<std::size_t>(
+            largest ? std::ceil(kWidth * static_cast<double>(reigns) / static_cast<double>(largest))
+                    : 0);
+        out += "  " + padded(range, 10) + padded(std::string(cells, '#'), 42) +
+               std::to_string(reigns) + "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string limitText(double limit) {
@@ -228,6 +248,7 @@ std::string simulationSummary(const ordered_json& f) {
                std::to_string(length["p90"].get<std::uint32_t>()) + " (shortest " +
                std::to_string(length["min"].get<std::uint32_t>()) + ", longest " +
                std::to_string(length["max"].get<std::uint32_t>()) + ")\n";
+        out += histogramText(length["histogram"]);
     }
     out += "Cards drawn:\n";
     for (const auto& c : f["cards"])
