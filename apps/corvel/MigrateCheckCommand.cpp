@@ -54,8 +54,8 @@ void addMigrateCheckCommand(CLI::App& app, int& status) {
         "The store is only read. Listed: the card on show and queued follow-ups whose stored\n"
         "positions no longer hold their cards, draw and block counts written for another deck\n"
         "shape, inventory, quest and history keys gone from the catalogs, stored amounts outside\n"
-        "the values' limits (a loss each), and dictionary entries that no content reads any\n"
-        "more (a note). Each line gives how much is at stake.\n"
+        "the values' limits or above an item's maximum (a loss each), and dictionary entries\n"
+        "that no content reads any more (a note). Each line gives how much is at stake.\n"
         "Exit status: 0 when the player loses nothing, 1 when something would be lost or the\n"
         "store can not be read, 2 for bad usage or a game that can not be loaded.");
     cmd->callback([args, &status] { status = migrateCheck(*args); });

@@ -29,8 +29,8 @@ std::vector<Row> rowsOf(const std::vector<MigrationFinding>& findings) {
 }
 
 // The odds game has the groups Town (Tax, Party) and Later (Audit, Hidden), the values
-// mayor_money and mayor_people from 0 to 100 with limit hooks, the item Crown and no quests
-// or history events; Hidden reads the dictionary keys "ruler" and "motto".
+// mayor_money and mayor_people from 0 to 100 with limit hooks, the item Crown (at most 5) and no
+// quests or history events; Hidden reads the dictionary keys "ruler" and "motto".
 TEST(MigrateCheckTest, EachStoredEntryTheContentNoLongerFitsIsReported) {
     const GameFolder game =
         GameFolder::load(fs::path(CORVEL_TEST_DIR) / "games" / "simulate" / "odds");
@@ -48,7 +48,7 @@ TEST(MigrateCheckTest, EachStoredEntryTheContentNoLongerFitsIsReported) {
         plain.SetString("blockCnt", R"({"cnt":[{"drawCnt":[1,2,4]}]})");
         SecureKeystash::SetString(
             "Inventory",
-            R"({"items":[{"itemKey":"Crown","amount":2},{"itemKey":"Sceptre","amount":3}]})");
+            R"({"items":[{"itemKey":"Crown","amount":7},{"itemKey":"Sceptre","amount":3}]})");
         SecureKeystash::SetString(
             "Quests",
             R"({"quests":[{"questKey":"Dragon","activeState":1},{"questKey":"Old","activeState":0}]})");
@@ -67,6 +67,7 @@ TEST(MigrateCheckTest, EachStoredEntryTheContentNoLongerFitsIsReported) {
         {"follow-up card", "group 3, card 0", 1, true},
         {"block counts", "group 0 \"Town\": 3 stored, 2 now", 7, true},
         {"block counts", "group 1 \"Later\": 0 stored, 2 now", 0, false},
+        {"item amount", "Crown", 2, true},
         {"inventory item", "Sceptre", 3, true},
         {"quest", "Dragon", 1, true},
         {"quest", "Old", 1, false},

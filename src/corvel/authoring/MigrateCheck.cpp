@@ -44,6 +44,7 @@ struct ContentFacts {
     std::vector<std::size_t> groupSizes;
     std::vector<ValueFacts> values;  // the first value of each type
     std::set<std::string> items, quests, historyEvents;
+    std::map<std::string, std::int32_t> maxItems;  // of each item
     std::set<std::string> dictionaryReads;
 };
 
@@ -132,6 +133,8 @@ ContentFacts contentFacts(const GameFolder& game) {
                                 !v->events.OnMin.calls.empty(), !v->events.OnMax.calls.empty()});
     }
     facts.items = assetNames(world.resources(), "InventoryItem");
+    for (const InventoryItem* item : world.resources().assetsOf<InventoryItem>("InventoryItem"))
+        facts.maxItems[item->name] = item->maxItems;
     facts.quests = assetNames(world.resources(), "QuestDefinition");
     facts.historyEvents = assetNames(world.resources(), "HistoryEvent");
     facts.dictionaryReads = contentDictionaryReads(game.dir());
@@ -330,12 +333,27 @@ private:
             if (!item.is_object()) continue;
             const std::string key = item.value("itemKey", "");
             const std::int64_t amount = integer(item, "amount", 0);
-            if (amount <= 0 || facts_.items.count(key)) continue;
+            if (amount <= 0) continue;
+            if (facts_.items.count(key)) {
+                checkItemMaximum(key, amount);
+                continue;
+            }
             findings_.push_back({"inventory item", key, static_cast<double>(amount),
                                  "no item of this key in the catalog: the amount held is kept but "
                                  "never shown, counted or used",
                                  true});
         }
+    }
+
+    // The inventory caps a held amount at the item's maximum at its next change.
+    void checkItemMaximum(const std::string& key, std::int64_t amount) {
+        const auto it = facts_.maxItems.find(key);
+        if (it == facts_.maxItems.end() || amount <= it->second) return;
+        findings_.push_back({"item amount", key, static_cast<double>(amount - it->second),
+                             "held " + std::to_string(amount) + ", above the item's maximum " +
+                                 std::to_string(it->second) + ": the next change cuts it to " +
+                                 std::to_string(it->second),
+                             true});
     }
 
     static std::string questState(const json& state) {
