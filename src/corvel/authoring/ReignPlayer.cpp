@@ -78,7 +78,8 @@ bool ReignPlayer::playReign(GameSession& session, std::atomic<std::uint64_t>& an
             return false;
         }
         CardStack& deck = *CardStack::instance;
-        const std::string& name = card->name;
+        // A copy: the answer may have the card destroyed.
+        const std::string name = card->name;
         if (!nextIsFollowUp_) {
             chainHead_.clear();
         } else if (chainHead_.empty()) {
