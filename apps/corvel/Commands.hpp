@@ -21,6 +21,7 @@ void addStoreSetCommand(CLI::App& store, int& status);
 void addTermsCommand(CLI::App& app, int& status);
 void addValidateCommand(CLI::App& app, int& status);
 void addNewCommand(CLI::App& app, int& status);
+void addSchemaCommand(CLI::App& app, int& status);
 
 // GameFolder::load and GameFolder::readInfo, naming the folder when it is missing or holds
 // no game.json.

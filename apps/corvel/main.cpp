@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     corvel::addTermsCommand(app, status);
     corvel::addValidateCommand(app, status);
     corvel::addNewCommand(app, status);
+    corvel::addSchemaCommand(app, status);
     std::vector<std::string> args = corvel::argumentsOf(argc, argv);
     if (corvel::namesNoCommand(app, args)) return corvel::kExitUsage;
     // The one place a command ends: whatever escapes it becomes an error line and a status.
