@@ -297,4 +297,33 @@ TEST_F(ValidateFindings, JsonListsTheSameFindingsForTools) {
     EXPECT_EQ(lines[0]["message"], "unknown field 'colour'");
 }
 
+// The shipped games and the guide's examples are clean. A scene case shows one behaviour, often a
+// misconfiguration on purpose: its `expected-validate.txt` is the note of what validate finds
+// there, and a case without one is clean.
+TEST_F(ValidateFindings, ShippedGamesAreCleanAndSceneCasesNoteWhatTheyHold) {
+    const fs::path tests = CORVEL_TEST_DIR;
+    std::vector<fs::path> clean = {tests / "../games/demo", tests / "../games/minimal"};
+    for (const auto& entry : fs::directory_iterator(tests / "../docs/examples"))
+        if (fs::exists(entry.path() / "game.json")) clean.push_back(entry.path());
+    for (const fs::path& game : clean) {
+        SCOPED_TRACE(game.string());
+        const Result r = corvel("validate " + game.string());
+        EXPECT_EQ(r.status, 0) << r.out;
+    }
+    int noted = 0;
+    for (const auto& entry : fs::directory_iterator(tests / "scenes")) {
+        const fs::path note = entry.path() / "expected-validate.txt";
+        SCOPED_TRACE(entry.path().filename().string());
+        const Result r = corvel("validate " + (entry.path() / "game").string());
+        if (!fs::exists(note)) {
+            EXPECT_EQ(r.status, 0) << r.out;
+            continue;
+        }
+        ++noted;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, corvel::process::slurp(note));
+    }
+    EXPECT_GT(noted, 0);
+}
+
 }  // namespace
