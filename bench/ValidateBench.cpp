@@ -92,7 +92,10 @@ void BM_ValidateLargeGame(benchmark::State& state) {
             game, registry, "Main", 3,
             [&](corvel::World& world) {
                 const corvel::ContentPlace place(game, world, "Main");
-                findings = corvel::runDeepChecks(world, place).size();
+                corvel::StoryUses story;
+                std::vector<corvel::Finding> found = corvel::runSceneChecks(world, place, story);
+                corvel::checkStoryState(story, found);
+                findings = found.size();
             },
             quiet);
     }

@@ -95,6 +95,7 @@ int validate(const std::string& dir, bool json) {
         listed.push_back(std::move(entry));
     };
     std::vector<Finding> deep;
+    StoryUses story;
     const Registry& registry = builtinRegistry();
     Findings all = checkResources(*game, registry, print);
     const std::vector<std::string> scenes = sceneNames(*game);
@@ -102,10 +103,11 @@ int validate(const std::string& dir, bool json) {
         const auto runChecks = [&](World& world) {
             for (const auto& check : kAuthoringChecks) check(world);
             const ContentPlace place(*game, world, scene);
-            for (Finding& f : runDeepChecks(world, place)) deep.push_back(std::move(f));
+            for (Finding& f : runSceneChecks(world, place, story)) deep.push_back(std::move(f));
         };
         all += checkScene(*game, registry, scene, kStartFrames, runChecks, print);
     }
+    checkStoryState(story, deep);
     sortFindings(deep);
     int deepErrors = 0;
     for (const Finding& f : deep) {

@@ -166,6 +166,15 @@ TEST_F(ValidateFindings, EachFaultIsOneFindingWithItsFileJsonPathAndFix) {
           {"templates/Pong.json", card(answers(-6, 6, R"("followUpCard": "Ping")"))}},
          {kSummary + "0 authoring problems in 1 scene"},
          0},
+        {"an entry set in one scene and read in another is no finding",
+         {{"scenes/Menu.json",
+           R"({ "objects": [ { "name": "Name", "components": [ { "type": "InputField" },
+               { "type": "GameDictionary_InputField", "DictionaryKey": "mayor" } ] } ] })"},
+          {"templates/Calm.json",
+           card(R"("textFields": { "questionText": { "textContent": "Well, {dict=mayor}?" } }, )" +
+                answers(-5, 5))}},
+         {kSummary + "0 authoring problems in 2 scenes"},
+         0},
         {"a deck without a fallback card",
          {{"scenes/Main.json", scene("", "")}},
          {"error: " + deck +

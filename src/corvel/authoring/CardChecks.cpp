@@ -107,7 +107,8 @@ std::optional<std::string> whyNever(const Condition& c, Amounts& amounts,
         }
         case Type::items: {
             const InventoryItem* item = c.item.get();
-            const bool given = item && facts.itemsGiven.count(item) > 0;
+            const bool given = item && (facts.story.itemsGiven.count(item->name) > 0 ||
+                                        facts.story.hookAssets.count(item->name) > 0);
             // Held amounts: none unless some content gives the item.
             const double most = given ? std::numeric_limits<double>::infinity() : 0;
             const double n = c.itemCmpValue;
@@ -133,8 +134,8 @@ std::optional<std::string> whyNever(const Condition& c, Amounts& amounts,
         case Type::dictionaryEquals: {
             // An absent entry reads as "", which an empty comparer matches.
             if (c.gamedictionary_comparer.empty()) return std::nullopt;
-            const auto key = facts.dictionary.find(c.gamedictionary_key);
-            if (key != facts.dictionary.end() &&
+            const auto key = facts.story.dictionary.find(c.gamedictionary_key);
+            if (key != facts.story.dictionary.end() &&
                 (key->second.anyValue || key->second.values.count(c.gamedictionary_comparer)))
                 return std::nullopt;
             return "it needs the dictionary entry " + inQuotes(c.gamedictionary_key) + " to be " +

@@ -42,9 +42,9 @@ public:
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Condition& c = list[i];
             if (c.type == EventScript::E_ConditionType::items && c.item)
-                note(f_.items[c.item.get()].readAt, at, i);
+                note(f_.story.items[c.item->name].readAt, at, i);
             if (c.type == EventScript::E_ConditionType::dictionaryEquals)
-                note(f_.dictionary[c.gamedictionary_key].readAt, at, i);
+                note(f_.story.dictionary[c.gamedictionary_key].readAt, at, i);
         }
     }
 
@@ -54,9 +54,10 @@ public:
             if (c.parameter.empty()) continue;
             if (c.keyword == "item") {
                 if (const InventoryItem* item = itemNamed(c.parameter))
-                    if (f_.items[item].readAt.empty()) f_.items[item].readAt = at;
+                    if (f_.story.items[item->name].readAt.empty())
+                        f_.story.items[item->name].readAt = at;
             } else if (c.keyword == "dict" || c.keyword == "dictionary") {
-                std::string& slot = f_.dictionary[c.parameter].readAt;
+                std::string& slot = f_.story.dictionary[c.parameter].readAt;
                 if (slot.empty()) slot = at;
             }
         }
@@ -65,11 +66,12 @@ public:
     void itemChange(const Inventory_ChangeItem::itemModifier& m, const std::string& at) {
         const InventoryItem* item = m.item.get();
         if (!item) return;
-        if (f_.items[item].writtenAt.empty()) f_.items[item].writtenAt = at;
+        StoryUses::Use& use = f_.story.items[item->name];
+        if (use.writtenAt.empty()) use.writtenAt = at;
         using Type = Inventory_ChangeItem::E_ItemModificationType;
         if ((m.modificationType == Type::add && m.itemAmountAdd > 0) ||
             (m.modificationType == Type::set && m.itemAmountSet > 0))
-            f_.itemsGiven.insert(item);
+            f_.story.itemsGiven.insert(item->name);
     }
 
     void extras(const std::vector<C_AdditionalModifiers>& list, const std::string& at) {
@@ -80,18 +82,18 @@ public:
                     itemChange(e.itemChange, indexed(at, i) + ".itemChange");
                     break;
                 case E_ModifierTargetType::dictionary: {
-                    ContentFacts::DictionaryKey& key = f_.dictionary[e.dictionaryChange.key];
+                    StoryUses::DictionaryKey& key = f_.story.dictionary[e.dictionaryChange.key];
                     note(key.writtenAt, at, i);
                     key.values.insert(e.dictionaryChange.value);
                     break;
                 }
                 case E_ModifierTargetType::quest:
                     if (e.questChange.quest)
-                        f_.questsFulfilledByChanges.insert(e.questChange.quest.get());
+                        f_.story.questsFulfilled.insert(e.questChange.quest->name);
                     break;
                 case E_ModifierTargetType::timeline:
                     if (e.historyEvent.newHistoryEvent)
-                        f_.historyRecorded.insert(e.historyEvent.newHistoryEvent.get());
+                        f_.story.historyRecorded.insert(e.historyEvent.newHistoryEvent->name);
                     break;
                 case E_ModifierTargetType::gamelog:
                     break;
@@ -186,7 +188,7 @@ void gatherSceneStory(World& world, Gatherer& g, const ContentPlace& place, Cont
         for (std::size_t i = 0; i < c->itemChanges.size(); ++i)
             g.itemChange(c->itemChanges[i], place.of(*c, indexed(".itemChanges", i)));
     for (const GameDictionary_InputField* c : componentsOf<GameDictionary_InputField>(world)) {
-        ContentFacts::DictionaryKey& key = f.dictionary[c->DictionaryKey];
+        StoryUses::DictionaryKey& key = f.story.dictionary[c->DictionaryKey];
         key.anyValue = true;
         if (key.writtenAt.empty()) key.writtenAt = place.of(*c, ".DictionaryKey");
     }
@@ -217,7 +219,7 @@ void findHookAssets(const Json& json, const Resources& resources, ContentFacts& 
         const auto asset = json.find("asset");
         if (json.size() == 1 && asset != json.end() && asset->is_string()) {
             if (const Asset* a = resources.findAssetOf<Asset>(asset->get<std::string>()))
-                f.hookAssets.insert(a);
+                f.story.hookAssets.insert(a->name);
             return;
         }
         for (const auto& member : json) findHookAssets(member, resources, f);
@@ -255,6 +257,31 @@ void gatherAssets(Gatherer& g, ContentFacts& f) {
 }
 
 }  // namespace
+
+void StoryUses::merge(const StoryUses& other) {
+    const auto first = [](std::string& slot, const std::string& place) {
+        if (slot.empty()) slot = place;
+    };
+    for (const auto& [key, use] : other.items) {
+        first(items[key].readAt, use.readAt);
+        first(items[key].writtenAt, use.writtenAt);
+    }
+    for (const auto& [key, use] : other.dictionary) {
+        DictionaryKey& mine = dictionary[key];
+        first(mine.readAt, use.readAt);
+        first(mine.writtenAt, use.writtenAt);
+        mine.values.insert(use.values.begin(), use.values.end());
+        mine.anyValue = mine.anyValue || use.anyValue;
+    }
+    for (auto [mine, theirs] : {std::pair{&itemsGiven, &other.itemsGiven},
+                                {&hiddenItems, &other.hiddenItems},
+                                {&history, &other.history},
+                                {&historyRecorded, &other.historyRecorded},
+                                {&openQuests, &other.openQuests},
+                                {&questsFulfilled, &other.questsFulfilled},
+                                {&hookAssets, &other.hookAssets}})
+        mine->insert(theirs->begin(), theirs->end());
+}
 
 std::vector<const EventScript::modifierGroup*> groupsOf(const Result& result) {
     switch (result.resultType) {
@@ -339,18 +366,11 @@ ContentFacts gatherFacts(World& world, const ContentPlace& place) {
     for (const auto& root : world.roots()) gatherHookAssets(*root, resources, f);
     for (const ContentFacts::Card& card : f.cards)
         gatherHookAssets(card.script->gameObject(), resources, f);
-    for (const Asset* a : f.hookAssets) {
-        if (const auto* item = dynamic_cast<const InventoryItem*>(a)) {
-            ContentFacts::Use& use = f.items[item];
-            if (use.readAt.empty()) use.readAt = "hook";
-            if (use.writtenAt.empty()) use.writtenAt = "hook";
-            f.itemsGiven.insert(item);
-        }
-        if (const auto* event = dynamic_cast<const HistoryEvent*>(a))
-            f.historyRecorded.insert(event);
-        if (const auto* quest = dynamic_cast<const QuestDefinition*>(a))
-            f.questsFulfilledByChanges.insert(quest);
-    }
+    for (const InventoryItem* item : f.allItems)
+        if (!item->visible) f.story.hiddenItems.insert(item->name);
+    for (const HistoryEvent* event : f.allHistory) f.story.history.insert(event->name);
+    for (const QuestDefinition* quest : f.allQuests)
+        if (quest->fullfilmentConditions.conditions.empty()) f.story.openQuests.insert(quest->name);
     return f;
 }
 

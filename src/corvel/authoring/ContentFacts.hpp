@@ -15,6 +15,34 @@
 
 namespace corvel {
 
+// Where content reads and writes the story state, by key, so that the uses of every scene of a
+// game add up. Places are "file: path" texts (see ContentPlace), the first found of each.
+struct StoryUses {
+    struct Use {
+        std::string readAt;
+        std::string writtenAt;
+    };
+    struct DictionaryKey : Use {
+        std::set<std::string> values;  // the values content sets
+        bool anyValue = false;         // an input field writes what the player types
+    };
+
+    std::map<std::string, Use> items;
+    std::set<std::string> itemsGiven;   // added or set to a positive amount
+    std::set<std::string> hiddenItems;  // not shown by the inventory
+    std::map<std::string, DictionaryKey> dictionary;
+    std::set<std::string> history;  // every history event
+    std::set<std::string> historyRecorded;
+    std::set<std::string> openQuests;  // quests without fulfilment conditions
+    std::set<std::string> questsFulfilled;
+    // Data assets a hook passes to a method: what the method does with them is its own
+    // business, so they count as read and written.
+    std::set<std::string> hookAssets;
+
+    // Adds the uses of another scene; the first place of each stays.
+    void merge(const StoryUses& other);
+};
+
 // What the authoring checks need to know of a started scene, gathered in one pass: its decks
 // and their cards, its values, and where content reads and writes the story state. Places
 // are "file: path" texts (see ContentPlace).
@@ -30,28 +58,11 @@ struct ContentFacts {
         std::vector<const EventScript*> followUps;  // in answer order, repeats kept
         bool followUpTarget = false;                // of a card or a quest
     };
-    // Where something is read and written; a place each, the first found.
-    struct Use {
-        std::string readAt;
-        std::string writtenAt;
-    };
-    struct DictionaryKey : Use {
-        std::set<std::string> values;  // the values content sets
-        bool anyValue = false;         // an input field writes what the player types
-    };
-
     std::vector<const CardStack*> decks;
     std::vector<Card> cards;  // every card a deck names, its follow-ups included
     std::map<const EventScript*, std::size_t> cardIndex;
     std::map<valueDefinitions::values, const ValueScript*> values;  // the first of each type
-    std::map<const InventoryItem*, Use> items;
-    std::set<const InventoryItem*> itemsGiven;  // added or set to a positive amount
-    std::map<std::string, DictionaryKey> dictionary;
-    std::set<const HistoryEvent*> historyRecorded;
-    std::set<const QuestDefinition*> questsFulfilledByChanges;
-    // Data assets a hook passes to a method: what the method does with them is its own
-    // business, so they count as read and written.
-    std::set<const Asset*> hookAssets;
+    StoryUses story;
     std::vector<const InventoryItem*> allItems;
     std::vector<const QuestDefinition*> allQuests;
     std::vector<const HistoryEvent*> allHistory;

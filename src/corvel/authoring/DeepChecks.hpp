@@ -28,14 +28,15 @@ void checkFollowUpLoops(const ContentFacts& facts, const ContentPlace& place,
 // values are when the card is shown.
 void checkAnswers(const ContentFacts& facts, const ContentPlace& place, std::vector<Finding>& out);
 // Items, dictionary keys, history events and quests that content reads but never writes, or
-// writes but never reads.
-void checkStoryState(const ContentFacts& facts, std::vector<Finding>& out);
+// writes but never reads: on the uses of every scene of the game together.
+void checkStoryState(const StoryUses& story, std::vector<Finding>& out);
 // Placeholders naming unknown values, items or keywords, and texts left empty where a card
 // or a definition shows them.
 void checkTexts(World& world, const ContentFacts& facts, const ContentPlace& place,
                 std::vector<Finding>& out);
 
-// All of the above on the started scene of `world`.
-std::vector<Finding> runDeepChecks(World& world, const ContentPlace& place);
+// The checks of one scene on the started scene of `world`: all of the above but the story
+// state, whose uses in the scene are added to `story`.
+std::vector<Finding> runSceneChecks(World& world, const ContentPlace& place, StoryUses& story);
 
 }  // namespace corvel

@@ -10,20 +10,21 @@ std::string inQuotes(const std::string& name) {
     return "'" + name + "'";
 }
 
-void checkItems(const ContentFacts& facts, std::vector<Finding>& out) {
-    for (const auto& [item, use] : facts.items) {
-        const std::string name = inQuotes(item->name);
-        if (!use.readAt.empty() && !facts.itemsGiven.count(item))
+void checkItems(const StoryUses& story, std::vector<Finding>& out) {
+    for (const auto& [key, use] : story.items) {
+        if (story.hookAssets.count(key)) continue;
+        const std::string name = inQuotes(key);
+        if (!use.readAt.empty() && !story.itemsGiven.count(key))
             out.push_back(
                 findingAt(Severity::warning, "item-never-given", use.readAt,
                           "content reads the item " + name + ", but none gives it",
                           "give it in an answer (an extra with \"targetType\": \"item\"), "
                           "or remove what reads it"));
         // The inventory shows a visible item: the player reads it there.
-        if (!use.writtenAt.empty() && use.readAt.empty() && !item->visible)
+        if (!use.writtenAt.empty() && use.readAt.empty() && story.hiddenItems.count(key))
             out.push_back(findingAt(
                 Severity::warning, "item-never-read",
-                ContentPlace::inAsset("InventoryItem", item->name, "visible"),
+                ContentPlace::inAsset("InventoryItem", key, "visible"),
                 "content changes the item " + name +
                     ", but it is hidden from the inventory and no condition or placeholder reads "
                     "it",
@@ -32,8 +33,8 @@ void checkItems(const ContentFacts& facts, std::vector<Finding>& out) {
     }
 }
 
-void checkDictionary(const ContentFacts& facts, std::vector<Finding>& out) {
-    for (const auto& [key, use] : facts.dictionary) {
+void checkDictionary(const StoryUses& story, std::vector<Finding>& out) {
+    for (const auto& [key, use] : story.dictionary) {
         if (!use.readAt.empty() && use.writtenAt.empty())
             out.push_back(findingAt(
                 Severity::warning, "dictionary-never-written", use.readAt,
@@ -49,22 +50,21 @@ void checkDictionary(const ContentFacts& facts, std::vector<Finding>& out) {
     }
 }
 
-void checkHistoryAndQuests(const ContentFacts& facts, std::vector<Finding>& out) {
-    for (const HistoryEvent* event : facts.allHistory)
-        if (!facts.historyRecorded.count(event))
+void checkHistoryAndQuests(const StoryUses& story, std::vector<Finding>& out) {
+    for (const std::string& event : story.history)
+        if (!story.historyRecorded.count(event) && !story.hookAssets.count(event))
             out.push_back(findingAt(
                 Severity::warning, "history-never-recorded",
-                ContentPlace::inAsset("HistoryEvent", event->name),
-                "no content records the history event " + inQuotes(event->name),
+                ContentPlace::inAsset("HistoryEvent", event),
+                "no content records the history event " + inQuotes(event),
                 "record it in an answer (an extra with \"targetType\": \"timeline\"), or remove "
                 "the file"));
-    for (const QuestDefinition* quest : facts.allQuests)
-        if (quest->fullfilmentConditions.conditions.empty() &&
-            !facts.questsFulfilledByChanges.count(quest))
+    for (const std::string& quest : story.openQuests)
+        if (!story.questsFulfilled.count(quest) && !story.hookAssets.count(quest))
             out.push_back(findingAt(
                 Severity::warning, "quest-never-fulfilled",
-                ContentPlace::inAsset("QuestDefinition", quest->name, "fullfilmentConditions"),
-                "the quest " + inQuotes(quest->name) +
+                ContentPlace::inAsset("QuestDefinition", quest, "fullfilmentConditions"),
+                "the quest " + inQuotes(quest) +
                     " has no fulfilment conditions and no content fulfils it, so it can never be "
                     "finished",
                 "give it fulfilment conditions, or fulfil it in an answer (an extra with "
@@ -73,10 +73,10 @@ void checkHistoryAndQuests(const ContentFacts& facts, std::vector<Finding>& out)
 
 }  // namespace
 
-void checkStoryState(const ContentFacts& facts, std::vector<Finding>& out) {
-    checkItems(facts, out);
-    checkDictionary(facts, out);
-    checkHistoryAndQuests(facts, out);
+void checkStoryState(const StoryUses& story, std::vector<Finding>& out) {
+    checkItems(story, out);
+    checkDictionary(story, out);
+    checkHistoryAndQuests(story, out);
 }
 
 }  // namespace corvel

@@ -120,17 +120,4 @@ void checkTexts(World& world, const ContentFacts& facts, const ContentPlace& pla
         check.placeholders(event->description, at("description"));
     }
 }
-
-std::vector<Finding> runDeepChecks(World& world, const ContentPlace& place) {
-    const ContentFacts facts = gatherFacts(world, place);
-    std::vector<Finding> out;
-    checkNeverDrawnCards(facts, place, out);
-    checkFallbackCards(facts, place, out);
-    checkFollowUpLoops(facts, place, out);
-    checkAnswers(facts, place, out);
-    checkStoryState(facts, out);
-    checkTexts(world, facts, place, out);
-    return out;
-}
-
 }  // namespace corvel
