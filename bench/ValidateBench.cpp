@@ -84,21 +84,34 @@ void BM_ValidateLargeGame(benchmark::State& state) {
     writeLargeGame(dir.path());
     const corvel::LineSink quiet = [](const corvel::LogLine&) {};
     std::size_t findings = 0;
+    using corvel::bench::Clock;
+    // Where the time goes: reading the folder, installing it, and the whole-game checks.
+    Clock::duration reading{}, installing{}, checking{};
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         const corvel::GameFolder game = corvel::GameFolder::load(dir.path());
         const corvel::Registry& registry = corvel::builtinRegistry();
+        reading += Clock::now() - start;
+        const Clock::time_point install = Clock::now();
         corvel::checkResources(game, registry, quiet);
+        installing += Clock::now() - install;
         corvel::checkScene(
             game, registry, "Main", 3,
             [&](corvel::World& world) {
+                const Clock::time_point check = Clock::now();
                 const corvel::ContentPlace place(game, world, "Main");
                 corvel::StoryUses story;
                 std::vector<corvel::Finding> found = corvel::runSceneChecks(world, place, story);
                 corvel::checkStoryState(story, found);
                 findings = found.size();
+                checking += Clock::now() - check;
             },
             quiet);
     }
+    const double runs = static_cast<double>(state.iterations()) * 1000;
+    state.counters["read_ms"] = corvel::bench::micros(reading) / runs;
+    state.counters["install_ms"] = corvel::bench::micros(installing) / runs;
+    state.counters["checks_ms"] = corvel::bench::micros(checking) / runs;
     state.counters["cards"] = kCards;
     state.counters["findings"] = static_cast<double>(findings);
 }

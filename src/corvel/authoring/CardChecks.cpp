@@ -378,15 +378,32 @@ std::optional<Ending> endsFromEvery(const EventScript& card, const EventScript::
     return std::nullopt;
 }
 
+// Cheap parts of an answer that differ whenever the answers do in most games: the full
+// comparison is only made where these agree.
+bool mayBeSame(const EventScript::result& a, const EventScript::result& b) {
+    const auto shape = [](const EventScript::result& r) {
+        std::vector<std::size_t> sizes{static_cast<std::size_t>(r.resultType), r.conditions.size(),
+                                       r.randomModifiers.size()};
+        for (const EventScript::modifierGroup* g :
+             {&r.modifiers, &r.modifiersTrue, &r.modifiersFalse}) {
+            sizes.push_back(g->valueChanges.size());
+            sizes.push_back(g->extras.size());
+            sizes.push_back(reinterpret_cast<std::size_t>(g->followUpCard.root));
+        }
+        return sizes;
+    };
+    return shape(a) == shape(b);
+}
+
 void checkSameAnswers(const EventScript& card, const ContentPlace& place,
                       std::vector<Finding>& out) {
     const auto answers = answersOf(card);
-    const Json nothing = answerJson(card, EventScript::result{});
-    std::vector<Json> done;
-    for (const auto& [answer, name] : answers) done.push_back(answerJson(card, *answer));
-    for (std::size_t a = 0; a < done.size(); ++a) {
-        for (std::size_t b = a + 1; b < done.size(); ++b) {
-            if (done[a] != done[b] || done[a]["result"] == nothing["result"]) continue;
+    static const Json nothing = writeJson(EventScript::result{});
+    for (std::size_t a = 0; a < answers.size(); ++a) {
+        for (std::size_t b = a + 1; b < answers.size(); ++b) {
+            if (!mayBeSame(*answers[a].first, *answers[b].first)) continue;
+            const Json left = answerJson(card, *answers[a].first);
+            if (left != answerJson(card, *answers[b].first) || left["result"] == nothing) continue;
             out.push_back(
                 findingAt(Severity::warning, "same-answers",
                           place.of(card, std::string(".Results.") + answers[b].second),

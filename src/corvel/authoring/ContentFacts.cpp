@@ -234,6 +234,18 @@ void gatherHookAssets(const SceneObject& object, const Resources& resources, Con
     for (const auto& child : object.children()) gatherHookAssets(*child, resources, f);
 }
 
+// A card's own hooks, read directly: writing thousands of cards whole would cost more than
+// every other check together.
+void gatherCardHookAssets(const EventScript& card, ContentFacts& f) {
+    for (const mEvent* hook : {&card.OnCardSpawn, &card.OnCardDespawn, &card.OnSwipeLeft,
+                               &card.OnSwipeRight, &card.OnSwipeUp, &card.OnSwipeDown,
+                               &card.OnAdditionalChoice_0, &card.OnAdditionalChoice_1})
+        for (const HookCall& call : hook->calls)
+            if (const auto* ref = std::get_if<Ref<Object>>(&call.arg.value))
+                if (const auto* asset = dynamic_cast<const Asset*>(ref->get()))
+                    f.story.hookAssets.insert(asset->name);
+}
+
 void gatherAssets(Gatherer& g, ContentFacts& f) {
     for (const InventoryItem* item : f.allItems) {
         const auto at = [&](const char* field) {
@@ -364,8 +376,7 @@ ContentFacts gatherFacts(World& world, const ContentPlace& place) {
     gatherSceneStory(world, g, place, f);
     gatherAssets(g, f);
     for (const auto& root : world.roots()) gatherHookAssets(*root, resources, f);
-    for (const ContentFacts::Card& card : f.cards)
-        gatherHookAssets(card.script->gameObject(), resources, f);
+    for (const ContentFacts::Card& card : f.cards) gatherCardHookAssets(*card.script, f);
     for (const InventoryItem* item : f.allItems)
         if (!item->visible) f.story.hiddenItems.insert(item->name);
     for (const HistoryEvent* event : f.allHistory) f.story.history.insert(event->name);

@@ -17,19 +17,23 @@ class TextCheck {
 public:
     TextCheck(World& world, std::vector<Finding>& out) : world_(world), out_(out) {}
 
-    void placeholders(const std::string& text, const std::string& place) {
+    // `place` gives the text's place, asked only for a finding: most texts have none.
+    template <typename Place>
+    void placeholders(const std::string& text, const Place& place) {
+        if (text.find('{') == std::string::npos) return;
         for (const PlaceholderCommand& c : placeholderCommands(text)) {
             if (auto problem = problemOf(c)) {
-                out_.push_back(findingAt(Severity::error, "placeholder", place,
+                out_.push_back(findingAt(Severity::error, "placeholder", place(),
                                          "the placeholder {" + c.body + "} " + problem->first,
                                          problem->second));
             }
         }
     }
 
-    void notEmpty(const std::string& text, const std::string& place, const std::string& what) {
+    template <typename Place, typename What>
+    void notEmpty(const std::string& text, const Place& place, const What& what) {
         if (!text.empty()) return;
-        out_.push_back(findingAt(Severity::warning, "empty-text", place, what + " is empty",
+        out_.push_back(findingAt(Severity::warning, "empty-text", place(), what() + " is empty",
                                  "write the text, or leave the field out"));
     }
 
@@ -73,16 +77,17 @@ void checkTexts(World& world, const ContentFacts& facts, const ContentPlace& pla
         const EventScript& s = *card.script;
         const bool four = s.swipeType == EventScript::E_SwipeType::FourDirection;
         for (const auto& [text, field] : textsOf(s)) {
-            const std::string at = place.of(s, field + ".textContent");
+            const auto at = [&, &field = field] { return place.of(s, field + ".textContent"); };
             check.placeholders(text->textContent, at);
             // A text with a field to show it in is shown; up and down only on four answers.
             const bool shown =
                 text->textField &&
                 (four || (field != ".textFields.answerUp" && field != ".textFields.answerDown"));
             if (shown)
-                check.notEmpty(text->textContent, at,
-                               "the text of the card '" + s.gameObject().name + "' shown in '" +
-                                   text->textField->gameObject().name + "'");
+                check.notEmpty(text->textContent, at, [&, text = text] {
+                    return "the text of the card '" + s.gameObject().name + "' shown in '" +
+                           text->textField->gameObject().name + "'";
+                });
         }
         const EventScript::resultGroup& r = s.Results;
         const std::pair<const EventScript::result*, const char*> results[] = {
@@ -94,30 +99,36 @@ void checkTexts(World& world, const ContentFacts& facts, const ContentPlace& pla
             {&r.additional_choice_1, "additional_choice_1"}};
         for (const auto& [result, name] : results)
             for (const auto& [text, field] : textsOf(*result))
-                check.placeholders(*text, place.of(s, std::string(".Results.") + name + field));
+                check.placeholders(*text, [&, name = name, &field = field] {
+                    return place.of(s, std::string(".Results.") + name + field);
+                });
     }
     for (const InventoryItem* item : facts.allItems) {
         const auto at = [&](const char* field) {
             return ContentPlace::inAsset("InventoryItem", item->name, field);
         };
-        check.notEmpty(item->itemName, at("itemName"), "the name of the item '" + item->name + "'");
-        check.placeholders(item->description, at("description"));
+        check.notEmpty(
+            item->itemName, [&] { return at("itemName"); },
+            [&] { return "the name of the item '" + item->name + "'"; });
+        check.placeholders(item->description, [&] { return at("description"); });
     }
     for (const QuestDefinition* quest : facts.allQuests) {
         const auto at = [&](const char* field) {
             return ContentPlace::inAsset("QuestDefinition", quest->name, field);
         };
-        check.notEmpty(quest->questTitle, at("questTitle"),
-                       "the title of the quest '" + quest->name + "'");
-        check.placeholders(quest->description, at("description"));
+        check.notEmpty(
+            quest->questTitle, [&] { return at("questTitle"); },
+            [&] { return "the title of the quest '" + quest->name + "'"; });
+        check.placeholders(quest->description, [&] { return at("description"); });
     }
     for (const HistoryEvent* event : facts.allHistory) {
         const auto at = [&](const char* field) {
             return ContentPlace::inAsset("HistoryEvent", event->name, field);
         };
-        check.notEmpty(event->title, at("title"),
-                       "the title of the history event '" + event->name + "'");
-        check.placeholders(event->description, at("description"));
+        check.notEmpty(
+            event->title, [&] { return at("title"); },
+            [&] { return "the title of the history event '" + event->name + "'"; });
+        check.placeholders(event->description, [&] { return at("description"); });
     }
 }
 }  // namespace corvel
