@@ -226,11 +226,10 @@ void checkNeverDrawnCards(const ContentFacts& facts, const ContentPlace& place,
             continue;
         }
         // A card in several groups is drawn through any of them.
-        const bool anyGroup =
-            std::any_of(card.groups.begin(), card.groups.end(), [&](const ContentFacts::Group& g) {
+        const bool anyGroup = std::any_of(
+            card.groups.begin(), card.groups.end(), [&](const CardStack::cardCategory* g) {
                 Amounts within = amounts;
-                return !groupNever[g.group] &&
-                       !firstNever(g.group->subStackCondition, within, facts);
+                return !groupNever[g] && !firstNever(g->subStackCondition, within, facts);
             });
         if (!anyGroup)
             report(".conditions", "its own conditions and those of its group never hold together",

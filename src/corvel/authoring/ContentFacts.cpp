@@ -147,20 +147,18 @@ std::vector<T*> componentsOf(World& world) {
     return found;
 }
 
-void addCard(ContentFacts& f, const TemplateRef& ref, const ContentFacts::Group* group) {
+void addCard(ContentFacts& f, const TemplateRef& ref, const CardStack::cardCategory* group) {
     const EventScript* script = ref ? ref.root->GetComponent<EventScript>() : nullptr;
     if (!script) return;
     auto [it, added] = f.cardIndex.emplace(script, f.cards.size());
     if (added) f.cards.push_back({script, {}, {}, false});
-    if (group) f.cards[it->second].groups.push_back(*group);
+    if (group) f.cards[it->second].groups.push_back(group);
 }
 
 void gatherCards(ContentFacts& f) {
     for (const CardStack* deck : f.decks) {
-        for (std::size_t g = 0; g < deck->allCards.size(); ++g) {
-            const ContentFacts::Group group{deck, g, &deck->allCards[g]};
-            for (const TemplateRef& card : deck->allCards[g].groupCards) addCard(f, card, &group);
-        }
+        for (const CardStack::cardCategory& group : deck->allCards)
+            for (const TemplateRef& card : group.groupCards) addCard(f, card, &group);
         addCard(f, deck->fallBackCard, nullptr);
     }
     // By index: follow-ups found on the way are appended and followed in this pass.

@@ -44,19 +44,14 @@ struct StoryUses {
 };
 
 // What the authoring checks need to know of a started scene, gathered in one pass: its decks
-// and their cards, its values, and where content reads and writes the story state. Places
-// are "file: path" texts (see ContentPlace).
+// and their cards, its values, and where content reads and writes the story state.
 struct ContentFacts {
-    struct Group {
-        const CardStack* deck = nullptr;
-        std::size_t index = 0;
-        const CardStack::cardCategory* group = nullptr;
-    };
     struct Card {
         const EventScript* script = nullptr;
-        std::vector<Group> groups;                  // the groups that hold the card, of every deck
+        // The groups that hold the card, of every deck.
+        std::vector<const CardStack::cardCategory*> groups;
         std::vector<const EventScript*> followUps;  // in answer order, repeats kept
-        bool followUpTarget = false;                // of a card or a quest
+        bool followUpTarget = false;                // of a card
     };
     std::vector<const CardStack*> decks;
     std::vector<Card> cards;  // every card a deck names, its follow-ups included
