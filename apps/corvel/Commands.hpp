@@ -23,6 +23,7 @@ void addValidateCommand(CLI::App& app, int& status);
 void addNewCommand(CLI::App& app, int& status);
 void addSimulateCommand(CLI::App& app, int& status);
 void addMigrateCheckCommand(CLI::App& app, int& status);
+void addSchemaCommand(CLI::App& app, int& status);
 
 // GameFolder::load and GameFolder::readInfo, naming the folder when it is missing or holds
 // no game.json.

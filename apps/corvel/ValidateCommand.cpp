@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Commands.hpp"
+#include "corvel/authoring/DeepChecks.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/content/GameFolder.hpp"
 #include "corvel/content/SceneCheck.hpp"
@@ -55,7 +56,24 @@ std::string counted(int n, const std::string& noun) {
     return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
-int validate(const std::string& dir) {
+// A line the log gave, as a finding: content lines begin with their game file's place.
+Finding lineFinding(const LogLine& line) {
+    const std::string_view text = line.text;
+    const bool inFile = text.starts_with("scenes/") || text.starts_with("templates/") ||
+                        text.starts_with("assets/") || text.starts_with("game.json");
+    const Finding::Severity severity =
+        line.level == LogLevel::Error ? Finding::Severity::error : Finding::Severity::warning;
+    if (!inFile) return {severity, "scene", {}, {}, line.text, {}};
+    // "file: path: message" or "file: message".
+    const std::size_t first = text.find(": ");
+    const std::size_t second = first == std::string_view::npos ? first : text.find(": ", first + 2);
+    const std::string_view place = text.substr(0, second);
+    const std::string_view message =
+        second == std::string_view::npos ? text.substr(first + 2) : text.substr(second + 2);
+    return findingAt(severity, "content", place, std::string(message), {});
+}
+
+int validate(const std::string& dir, bool json) {
     std::optional<GameFolder> game;
     try {
         game.emplace(loadGame(dir));
@@ -63,36 +81,73 @@ int validate(const std::string& dir) {
         printFailure(e.what());
         return kExitUsage;
     }
-    const LineSink print = [](const LogLine& line) {
+    nlohmann::ordered_json listed = nlohmann::ordered_json::array();
+    const LineSink print = [json, &listed](const LogLine& line) {
         if (line.level == LogLevel::Info) return;
         const std::string_view level =
             valueTypeLineKind(line) == ValueTypeLine::note ? "note" : logLevelName(line.level);
-        std::cout << level << ": " << line.text << '\n';
+        if (!json) {
+            std::cout << level << ": " << line.text << '\n';
+            return;
+        }
+        nlohmann::ordered_json entry = findingJson(lineFinding(line));
+        if (level == "note") entry["severity"] = "note";
+        listed.push_back(std::move(entry));
     };
-    const auto runChecks = [](World& world) {
-        for (const auto& check : kAuthoringChecks) check(world);
-    };
+    std::vector<Finding> deep;
+    StoryUses story;
     const Registry& registry = builtinRegistry();
     Findings all = checkResources(*game, registry, print);
     const std::vector<std::string> scenes = sceneNames(*game);
-    for (const std::string& scene : scenes)
+    for (const std::string& scene : scenes) {
+        const auto runChecks = [&](World& world) {
+            for (const auto& check : kAuthoringChecks) check(world);
+            const ContentPlace place(*game, world, scene);
+            for (Finding& f : runSceneChecks(world, place, story)) deep.push_back(std::move(f));
+        };
         all += checkScene(*game, registry, scene, kStartFrames, runChecks, print);
-
-    const int problems = all.errors - all.contentErrors + all.warnings;
-    std::cout << "validate: " << counted(all.contentErrors, "content error") << ", "
-              << counted(problems, "authoring problem");
-    if (all.notes > 0) std::cout << ", " << counted(all.notes, "note");
-    std::cout << " in " << counted(static_cast<int>(scenes.size()), "scene") << '\n';
-    return all.errors + all.warnings > 0 ? kExitFailure : kExitOk;
+    }
+    checkStoryState(story, deep);
+    sortFindings(deep);
+    int deepErrors = 0;
+    for (const Finding& f : deep) {
+        deepErrors += f.severity == Finding::Severity::error;
+        if (json)
+            listed.push_back(findingJson(f));
+        else
+            std::cout << findingLine(f) << '\n';
+    }
+    const int deepWarnings = static_cast<int>(deep.size()) - deepErrors;
+    const int errors = all.errors + deepErrors;
+    const int warnings = all.warnings + deepWarnings;
+    const int problems = errors - all.contentErrors + warnings;
+    if (json) {
+        std::cout << nlohmann::ordered_json{{"findings", std::move(listed)},
+                                            {"contentErrors", all.contentErrors},
+                                            {"errors", errors},
+                                            {"warnings", warnings},
+                                            {"notes", all.notes},
+                                            {"scenes", scenes.size()}}
+                         .dump(2)
+                  << '\n';
+    } else {
+        std::cout << "validate: " << counted(all.contentErrors, "content error") << ", "
+                  << counted(problems, "authoring problem");
+        if (all.notes > 0) std::cout << ", " << counted(all.notes, "note");
+        std::cout << " in " << counted(static_cast<int>(scenes.size()), "scene") << '\n';
+    }
+    return errors + warnings > 0 ? kExitFailure : kExitOk;
 }
 
 }  // namespace
 
 void addValidateCommand(CLI::App& app, int& status) {
     auto game = std::make_shared<std::string>();
+    auto json = std::make_shared<bool>(false);
     CLI::App* cmd = app.add_subcommand(
         "validate", "list the content errors and authoring problems of every scene of a game");
     cmd->add_option("game", *game, "the game folder")->required();
+    cmd->add_flag("--json", *json, "print the findings as one JSON document, for editors and CI");
     cmd->footer(
         "Every scene is built into a fresh world on an in-memory store and started, then the\n"
         "authoring checks of its components run; the templates and data assets are read once.\n"
@@ -102,9 +157,18 @@ void addValidateCommand(CLI::App& app, int& status) {
         "Information lines, such as a check's clean report, are not problems, nor are the\n"
         "notes on value types that the game declares or names but no value has; built-in\n"
         "types that the game never names are not listed.\n"
+        "Then the checks of the game as a whole: cards that can never be drawn, decks without\n"
+        "a fallback card or with a conditioned one, follow-up loops no answer leaves, answers\n"
+        "that make the same changes or end the reign from any amount, story state that content\n"
+        "reads but never writes or writes but never reads, placeholders naming unknown values,\n"
+        "items or keywords, and empty texts. Each is a line \"error:\" or \"warning:\" with the\n"
+        "file, the JSON path, the finding and, after \"fix:\", how to mend it.\n"
+        "--json prints one document instead: \"findings\" (severity, check, file, path,\n"
+        "message, hint; the log's lines with their file and path where they name one), and the\n"
+        "counts.\n"
         "Exit status: 0 when there is no error and no warning, 1 when there is any, 2 when the\n"
         "game can not be loaded at all.");
-    cmd->callback([game, &status] { status = validate(*game); });
+    cmd->callback([game, json, &status] { status = validate(*game, *json); });
 }
 
 }  // namespace corvel

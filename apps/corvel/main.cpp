@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     corvel::addNewCommand(app, status);
     corvel::addSimulateCommand(app, status);
     corvel::addMigrateCheckCommand(app, status);
+    corvel::addSchemaCommand(app, status);
     std::vector<std::string> args = corvel::argumentsOf(argc, argv);
     if (corvel::namesNoCommand(app, args)) return corvel::kExitUsage;
     // The one place a command ends: whatever escapes it becomes an error line and a status.

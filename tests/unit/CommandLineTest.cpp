@@ -154,7 +154,7 @@ TEST_F(CommandLine, VersionAndUnknownCommands) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("corvel ", 0), 0u) << version.out;
     const std::string commands =
-        "the commands are: run, play, store, terms, validate, new, simulate, migrate-check "
+        "the commands are: run, play, store, terms, validate, new, simulate, migrate-check, schema "
         "(corvel help COMMAND describes one)\n";
     const Result bogus = corvel("bogus");
     EXPECT_EQ(bogus.status, 2);

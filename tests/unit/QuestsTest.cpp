@@ -39,7 +39,7 @@ public:
 };
 
 const ObjectType& questType() {
-    static const ObjectType type{"QuestDefinition", {}, {}, {}, {}, {}, {}, false, {}};
+    static const ObjectType type{"QuestDefinition", {}, {}, {}, {}, {}, {}, false, {}, {}};
     return type;
 }
 
@@ -55,6 +55,7 @@ const ObjectType& displayType() {
         {},
         {},
         true,
+        {},
         {}};
     return type;
 }

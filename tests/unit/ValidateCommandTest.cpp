@@ -139,7 +139,7 @@ TEST_F(ValidateCommand, DuplicateCardsOfTheDeckAreAuthoringProblems) {
     write("templates/Card.json", R"({ "components": [ { "type": "EventScript" } ] })");
     write("scenes/Main.json", R"({ "objects": [
         { "name": "Translation", "components": [ { "type": "TranslationManager" } ] },
-        { "name": "Deck", "components": [ { "type": "CardStack",
+        { "name": "Deck", "components": [ { "type": "CardStack", "fallBackCard": "Card",
             "allCards": [ { "groupName": "Main", "groupCards": [ "Card", "Card" ] } ] } ] } ] })");
     const Result r = validate(game().string());
     EXPECT_EQ(r.status, 1);

@@ -349,4 +349,9 @@ int GameFolder::buildSceneInto(World& world, const Registry& registry,
     return built.errors;
 }
 
+std::string GameFolder::locateInTemplate(std::string_view name, std::string_view mergedPath) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? std::string() : it->second.locate(mergedPath);
+}
+
 }  // namespace corvel

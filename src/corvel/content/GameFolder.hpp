@@ -64,6 +64,9 @@ public:
     // Builds a scene into the world, logging its file's warnings; returns the number of content
     // errors.
     int buildSceneInto(World& world, const Registry& registry, const std::string& name) const;
+    // Where a JSON path of a template (its base templates applied) was written: "file: path",
+    // or "file (base other): path"; empty for a template the folder does not have.
+    std::string locateInTemplate(std::string_view name, std::string_view mergedPath) const;
 
 private:
     struct AssetFile {

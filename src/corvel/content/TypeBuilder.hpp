@@ -15,6 +15,7 @@
 #include "corvel/platform/Component.hpp"
 #include "corvel/platform/HookPath.hpp"
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/JsonSchema.hpp"
 #include "corvel/platform/Resources.hpp"
 
 namespace corvel {
@@ -149,6 +150,10 @@ std::unique_ptr<ObjectType> describeType(std::string name) {
     };
     type->hookPath = [](const Object& o, const void* hook) {
         return hookPath(static_cast<const T&>(o), hook);
+    };
+    type->schema = [](Json& definitions) {
+        const auto defaults = std::make_unique<T>();
+        return memberSchemas(*defaults, definitions);
     };
     if constexpr (std::is_base_of_v<Component, T>) {
         using Methods = boost::describe::describe_members<T, boost::describe::mod_public |

@@ -52,6 +52,9 @@ struct ObjectType {
     bool isComponent = false;
     // The field path of a hook of the object, found by the hook's address (see hookPath).
     std::function<std::optional<std::string>(const Object&, const void* hook)> hookPath;
+    // The JSON Schema properties of the fields, with their defaults; the records they hold
+    // are added to `definitions` (see JsonSchema.hpp).
+    std::function<nlohmann::ordered_json(nlohmann::ordered_json& definitions)> schema;
 };
 
 }  // namespace corvel

@@ -283,6 +283,12 @@ void appendReplacement(std::string& out, const Body& body, std::size_t step, con
 
 }  // namespace
 
+std::vector<std::string_view> TextReplacement::placeholderBodies(std::string_view text) {
+    std::vector<std::string_view> bodies;
+    for (const Placeholder& p : placeholdersOf(text)) bodies.push_back(p.body);
+    return bodies;
+}
+
 std::string TextReplacement::ReplaceStringPlaceHolders(const std::string& input) {
     // Found in the input first, so a placeholder that a replacement text brings in is not
     // handled for itself; it is only filled when the input has the same one further on.

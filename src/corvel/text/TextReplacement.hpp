@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace corvel {
 
@@ -18,6 +20,8 @@ namespace corvel {
 class TextReplacement {
 public:
     static std::string ReplaceStringPlaceHolders(const std::string& input);
+    // The body of each placeholder of the text, as written, in order of appearance.
+    static std::vector<std::string_view> placeholderBodies(std::string_view text);
     // The translation of txt with its placeholders replaced.
     static std::string TranslateAndReplace(const std::string& txt);
 };
