@@ -8,6 +8,7 @@
 #include "corvel/story/InventoryItem.hpp"
 #include "corvel/story/Inventory_ChangeItem.hpp"
 #include "corvel/story/Inventory_UIItem.hpp"
+#include "corvel/story/Inventory_UIItemList.hpp"
 #include "corvel/story/QuestDefinition.hpp"
 #include "corvel/story/Quests.hpp"
 #include "corvel/story/ShowGameLog.hpp"
@@ -29,6 +30,7 @@ void registerStoryTypes(Registry& registry) {
     addType<Quests>(registry, "Quests");
     addType<GameDictionary>(registry, "GameDictionary");
     addType<GameDictionary_InputField>(registry, "GameDictionary_InputField");
+    addType<Inventory_UIItemList>(registry, "Inventory_UIItemList");
 }
 
 }  // namespace corvel
