@@ -10,6 +10,8 @@
 #include "corvel/story/Inventory_UIItem.hpp"
 #include "corvel/story/Inventory_UIItemList.hpp"
 #include "corvel/story/QuestDefinition.hpp"
+#include "corvel/story/Quest_UIItem.hpp"
+#include "corvel/story/Quest_UIList.hpp"
 #include "corvel/story/Quests.hpp"
 #include "corvel/story/ShowGameLog.hpp"
 #include "corvel/story/Timeline.hpp"
@@ -31,6 +33,8 @@ void registerStoryTypes(Registry& registry) {
     addType<GameDictionary>(registry, "GameDictionary");
     addType<GameDictionary_InputField>(registry, "GameDictionary_InputField");
     addType<Inventory_UIItemList>(registry, "Inventory_UIItemList");
+    addType<Quest_UIItem>(registry, "Quest_UIItem");
+    addType<Quest_UIList>(registry, "Quest_UIList");
 }
 
 }  // namespace corvel
