@@ -15,6 +15,8 @@
 #include "corvel/story/Quests.hpp"
 #include "corvel/story/ShowGameLog.hpp"
 #include "corvel/story/Timeline.hpp"
+#include "corvel/story/Timeline_UIEventList.hpp"
+#include "corvel/story/Timeline_UIItem.hpp"
 
 namespace corvel {
 
@@ -35,6 +37,8 @@ void registerStoryTypes(Registry& registry) {
     addType<Inventory_UIItemList>(registry, "Inventory_UIItemList");
     addType<Quest_UIItem>(registry, "Quest_UIItem");
     addType<Quest_UIList>(registry, "Quest_UIList");
+    addType<Timeline_UIItem>(registry, "Timeline_UIItem");
+    addType<Timeline_UIEventList>(registry, "Timeline_UIEventList");
 }
 
 }  // namespace corvel
