@@ -1,5 +1,7 @@
 #include "corvel/platform/LayoutGroup.hpp"
 
+#include <algorithm>
+
 #include "corvel/platform/SceneObject.hpp"
 
 namespace corvel {
@@ -10,15 +12,23 @@ void LayoutGroup::lateUpdate() {
 
 void LayoutGroup::arrange() {
     const bool vertical = direction == LayoutDirection::Vertical;
-    float at = padding;
+    const auto length = [vertical](const Transform& t) {
+        return vertical ? t.sizeDelta.y : t.sizeDelta.x;
+    };
+    // Children going at the end of the frame still hold their place until then.
+    float content = padding;
+    for (const auto& child : gameObject().children())
+        if (child->activeSelf()) content += length(child->transform) + spacing;
+    const float overflow = std::max(0.0f, content - spacing - length(gameObject().transform));
+    const float shift = scrollbar ? std::clamp(scrollbar->value, 0.0f, 1.0f) * overflow : 0.0f;
+    float at = padding - shift;
     for (const auto& child : gameObject().children()) {
-        // Children going at the end of the frame still hold their place until then.
         if (!child->activeSelf()) continue;
         Transform& t = child->transform;
         t.anchorMin = t.anchorMax = vertical ? Vector2{0.5f, 1} : Vector2{0, 0.5f};
         t.pivot = t.anchorMin;
         t.anchoredPosition = vertical ? Vector2{0, -at} : Vector2{at, 0};
-        at += (vertical ? t.sizeDelta.y : t.sizeDelta.x) + spacing;
+        at += length(t) + spacing;
     }
 }
 
