@@ -1,0 +1,59 @@
+// A wiped store after a relaunch, and a game that quits in the middle of a script, as the
+// store's file and the command line show them.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CorvelProcess.hpp"
+
+namespace {
+
+using corvel::process::Result;
+
+class WipeAndQuit : public corvel::process::CorvelProcessTest {
+protected:
+    // The entries of the store as `store list --game` names them, without their raw keys.
+    std::vector<std::string> entries(const std::string& game, const std::string& store) const {
+        const Result list = corvel("store list --game " + game + " --store " + store);
+        EXPECT_EQ(list.status, 0) << list.err;
+        std::vector<std::string> names;
+        std::istringstream lines(list.out);
+        for (std::string line; std::getline(lines, line);) {
+            const auto named = line.find("  (");
+            names.push_back(named == std::string::npos ? line : line.substr(named + 2));
+        }
+        return names;
+    }
+    const std::string scenes_ = std::string(CORVEL_TEST_DIR) + "/scenes/";
+};
+
+TEST_F(WipeAndQuit, AWipeThenARelaunchLeavesOnlyWhatTheNewLaunchWrote) {
+    const std::string game = scenes_ + "firststart/game";
+    const std::string store = (dir_ / "prefs.sqlite").string();
+    const Result run =
+        corvel("run " + game + " --script " + scenes_ + "firststart/script.json --store " + store);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Before the wipe the launches held an item, money at 99 and a game in progress; the
+    // components that had read them did not write them back as the wiped scene went.
+    EXPECT_EQ(entries(game, store),
+              (std::vector<std::string>{"(checksum of scrambled \"money\")",
+                                        "(scrambled \"money\" = \"54\")", "\"GameState\" = int 1",
+                                        "\"firstStartUp\" = int 1"}));
+}
+
+TEST_F(WipeAndQuit, AQuitEndsTheRunAtOnceWithEverythingSaved) {
+    const std::string game = scenes_ + "quitapp/game";
+    const std::string store = (dir_ / "prefs.sqlite").string();
+    const Result run =
+        corvel("run " + game + " --script " + scenes_ + "quitapp/script.json --store " + store);
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The print and the relaunch after the back key never ran.
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(corvel("store get --scrambled money --game " + game + " --store " + store).out,
+              "57\n");
+    EXPECT_EQ(corvel("store get GameState --store " + store).out, "1\n");
+}
+
+}  // namespace
