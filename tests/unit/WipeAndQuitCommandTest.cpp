@@ -1,6 +1,9 @@
-// A wiped store after a relaunch, and a game that quits in the middle of a script, as the
-// store's file and the command line show them.
+// A wiped store after a relaunch, a game that quits in the middle of a script, and stored
+// story entries whose definitions left the game, as the store's file and the command line
+// show them.
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +57,42 @@ TEST_F(WipeAndQuit, AQuitEndsTheRunAtOnceWithEverythingSaved) {
     EXPECT_EQ(corvel("store get --scrambled money --game " + game + " --store " + store).out,
               "57\n");
     EXPECT_EQ(corvel("store get GameState --store " + store).out, "1\n");
+}
+
+TEST_F(WipeAndQuit, StoredEntriesThatLeftTheCatalogAreNeverListed) {
+    const std::string store = (dir_ / "prefs.sqlite").string();
+    const auto run = [&](const std::string& game, const std::string& key, const std::string& json,
+                         const std::string& prints) {
+        const std::string script = (dir_ / "script.json").string();
+        std::ofstream(script) << R"({"steps":[{"frames":3},)" << prints << "]}";
+        EXPECT_EQ(corvel("store set " + key + " '" + json + "' --string --scrambled --game " +
+                         game + " --store " + store)
+                      .status,
+                  0);
+        // The print lines only: the scenes' own warnings are their tests' business.
+        std::istringstream lines(
+            corvel("run " + game + " --script " + script + " --store " + store).out);
+        std::string prints;
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("print: ")) prints += line + "\n";
+        return prints;
+    };
+    const std::string items = run(
+        scenes_ + "inventorylist/game", "Inventory",
+        R"({"items":[{"itemKey":"Gone","amount":3},{"itemKey":"Potion","amount":1}]})",
+        R"({"print":{"target":"Canvas/All","component":"Inventory_UIItemList","field":"listElements"}})");
+    EXPECT_EQ(items,
+              "print: Canvas/All.Inventory_UIItemList.listElements = [\"Canvas/All/Row\"]\n");
+    std::filesystem::remove(store);
+    // A finished quest that left the game still counts as finished, but has no row.
+    const std::string quests = run(
+        scenes_ + "questlist/game", "Quests",
+        R"({"quests":[{"questKey":"Gone","activeState":"finished"}]})",
+        R"({"print":{"target":"Canvas/Twice","component":"Quest_UIList","field":"listElements"}},)"
+        R"({"print":{"target":"Canvas/Combined","component":"Text","field":"text"}})");
+    EXPECT_EQ(quests,
+              "print: Canvas/Twice.Quest_UIList.listElements = []\n"
+              "print: Canvas/Combined.Text.text = \"1 / 4\"\n");
 }
 
 }  // namespace
