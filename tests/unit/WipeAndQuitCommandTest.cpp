@@ -62,9 +62,9 @@ TEST_F(WipeAndQuit, AQuitEndsTheRunAtOnceWithEverythingSaved) {
 TEST_F(WipeAndQuit, StoredEntriesThatLeftTheCatalogAreNeverListed) {
     const std::string store = (dir_ / "prefs.sqlite").string();
     const auto run = [&](const std::string& game, const std::string& key, const std::string& json,
-                         const std::string& prints) {
+                         const std::string& steps) {
         const std::string script = (dir_ / "script.json").string();
-        std::ofstream(script) << R"({"steps":[{"frames":3},)" << prints << "]}";
+        std::ofstream(script) << R"({"steps":[{"frames":3},)" << steps << "]}";
         EXPECT_EQ(corvel("store set " + key + " '" + json + "' --string --scrambled --game " +
                          game + " --store " + store)
                       .status,
@@ -72,10 +72,10 @@ TEST_F(WipeAndQuit, StoredEntriesThatLeftTheCatalogAreNeverListed) {
         // The print lines only: the scenes' own warnings are their tests' business.
         std::istringstream lines(
             corvel("run " + game + " --script " + script + " --store " + store).out);
-        std::string prints;
+        std::string printed;
         for (std::string line; std::getline(lines, line);)
-            if (line.starts_with("print: ")) prints += line + "\n";
-        return prints;
+            if (line.starts_with("print: ")) printed += line + "\n";
+        return printed;
     };
     const std::string items = run(
         scenes_ + "inventorylist/game", "Inventory",
