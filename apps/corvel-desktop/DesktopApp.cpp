@@ -243,6 +243,7 @@ int window(const DesktopArgs& args, const GameFolder& game) {
         last = now;
         session.setDt(std::clamp(elapsed, 1e-4f, kMaxFrameTime));
         session.frames(1);
+        if (session.quitRequested()) return kExitOk;
         const bool editing = presenter.widgets().focused() != nullptr;
         if (editing != textInput) {
             textInput = editing;

@@ -5,7 +5,11 @@
 #include "OverlayTree.hpp"
 #include "corvel/platform/AdServiceStandIn.hpp"
 #include "corvel/platform/SocialServiceStandIn.hpp"
+#include "corvel/platform/World.hpp"
 #include "corvel/presentation/ReignSummary.hpp"
+#include "corvel/story/Inventory_UIItemList.hpp"
+#include "corvel/story/Quest_UIList.hpp"
+#include "corvel/story/Timeline_UIEventList.hpp"
 
 namespace corvel {
 
@@ -28,6 +32,24 @@ std::string storyText() {
     return out;
 }
 
+template <class Display>
+bool showsAny(const World& world) {
+    std::vector<Display*> found;
+    for (const auto& root : world.roots()) {
+        root->GetComponentsInChildren(found);
+        if (!found.empty()) return true;
+    }
+    return false;
+}
+
+// A screen of the scene's own lists the story (an inventory, quest or history screen): the
+// band would cover it.
+bool sceneShowsTheStory() {
+    const World* world = World::currentOrNull();
+    return world && (showsAny<Inventory_UIItemList>(*world) || showsAny<Quest_UIList>(*world) ||
+                     showsAny<Timeline_UIEventList>(*world));
+}
+
 }  // namespace
 
 StoryLines::StoryLines() : root_("Story") {
@@ -40,7 +62,7 @@ StoryLines::StoryLines() : root_("Story") {
 
 void StoryLines::layout(Vector2 reference, Vector2 screen, std::vector<LayoutBox>& out) {
     // Set only when it changes: the drawn text is rendered again only then.
-    if (serviceInFront()) return;
+    if (serviceInFront() || sceneShowsTheStory()) return;
     std::string text = storyText();
     if (text.empty()) return;
     if (text != lines_->text) lines_->text = std::move(text);

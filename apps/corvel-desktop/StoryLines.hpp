@@ -9,7 +9,8 @@
 namespace corvel {
 
 // The story of the reign below the card, one line for each story module the scene has: held
-// items, active quests, the latest history event and the latest line of the game log.
+// items, active quests, the latest history event and the latest line of the game log. Left out
+// while the scene shows an inventory, quest or history list of its own.
 class StoryLines {
 public:
     StoryLines();

@@ -178,6 +178,7 @@ int playInteractive(TerminalGame& game) {
             game.frame(std::min(std::chrono::duration<float>(now - last).count(), 0.1f));
             last = now;
         }
+        if (game.quitRequested()) return kExitOk;
         if (!game.showable()) continue;
         const std::string screen = game.screen();
         if (screen != drawn) {
@@ -202,6 +203,7 @@ void playScripted(TerminalGame& game) {
             game.press(key);
             game.settle(kAfterKey);
             std::cout << '\n' << game.screen() << '\n' << std::flush;
+            if (game.quitRequested()) return;
         }
     }
 }

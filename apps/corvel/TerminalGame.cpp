@@ -309,6 +309,7 @@ void TerminalGame::press(TerminalKey key) {
 }
 
 void TerminalGame::frame(float dt) {
+    if (quitRequested()) return;
     if (ended_) {
         ended_->shownFor += dt;
         return;

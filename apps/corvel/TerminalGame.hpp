@@ -60,6 +60,8 @@ public:
     bool showable() const;
     // The rows of the screen, without a line break after the last.
     std::string screen() const;
+    // The game asked to quit (a quit button): no frame runs any more; the caller ends it.
+    bool quitRequested() const { return session_->quitRequested(); }
     // Ends the game (GameSession::quit); the game cannot go on afterwards.
     std::string quit();
 

@@ -89,7 +89,7 @@ std::string GameSession::quit() {
 }
 
 void GameSession::frames(int count) {
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !quitRequested(); ++i) {
         if (options_.beforeFrame) options_.beforeFrame(*world_);
         world_->frame(options_.dt);
         if (options_.afterFrame) options_.afterFrame(*world_);

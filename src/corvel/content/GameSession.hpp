@@ -48,7 +48,10 @@ public:
     const SessionOptions& options() const { return options_; }
     float dt() const { return options_.dt; }
     void setDt(float dt) { options_.dt = dt; }
+    // Runs no frame once the game has asked to quit.
     void frames(int count);
+    // The game asked to quit (ExitScript): whoever runs the session ends it with quit().
+    bool quitRequested() const { return world_ && world_->quitRequested(); }
     // From the next frame on, and for every launch after it: a relaunch runs on the same device.
     void setScreen(int width, int height);
     void setOrientation(DeviceOrientation orientation);

@@ -1,6 +1,7 @@
 #include "corvel/content/TypeBuilder.hpp"
 #include "corvel/platform/Animator.hpp"
 #include "corvel/platform/Audio.hpp"
+#include "corvel/platform/LayoutGroup.hpp"
 #include "corvel/platform/PlacedTemplate.hpp"
 #include "corvel/platform/Widgets.hpp"
 
@@ -17,6 +18,7 @@ void registerPlatformTypes(Registry& registry) {
     addType<Animator>(registry, "Animator");
     addType<AudioListener>(registry, "AudioListener");
     addType<AudioSource>(registry, "AudioSource");
+    addType<LayoutGroup>(registry, "LayoutGroup");
     addType<PlacedTemplate>(registry, "PlacedTemplate");
 }
 

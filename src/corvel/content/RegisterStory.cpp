@@ -8,10 +8,15 @@
 #include "corvel/story/InventoryItem.hpp"
 #include "corvel/story/Inventory_ChangeItem.hpp"
 #include "corvel/story/Inventory_UIItem.hpp"
+#include "corvel/story/Inventory_UIItemList.hpp"
 #include "corvel/story/QuestDefinition.hpp"
+#include "corvel/story/Quest_UIItem.hpp"
+#include "corvel/story/Quest_UIList.hpp"
 #include "corvel/story/Quests.hpp"
 #include "corvel/story/ShowGameLog.hpp"
 #include "corvel/story/Timeline.hpp"
+#include "corvel/story/Timeline_UIEventList.hpp"
+#include "corvel/story/Timeline_UIItem.hpp"
 
 namespace corvel {
 
@@ -29,6 +34,11 @@ void registerStoryTypes(Registry& registry) {
     addType<Quests>(registry, "Quests");
     addType<GameDictionary>(registry, "GameDictionary");
     addType<GameDictionary_InputField>(registry, "GameDictionary_InputField");
+    addType<Inventory_UIItemList>(registry, "Inventory_UIItemList");
+    addType<Quest_UIItem>(registry, "Quest_UIItem");
+    addType<Quest_UIList>(registry, "Quest_UIList");
+    addType<Timeline_UIItem>(registry, "Timeline_UIItem");
+    addType<Timeline_UIEventList>(registry, "Timeline_UIEventList");
 }
 
 }  // namespace corvel

@@ -11,8 +11,10 @@
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/cards/Swipe.hpp"
 #include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/story/Inventory.hpp"
 #include "corvel/story/InventoryItem.hpp"
 #include "corvel/story/QuestDefinition.hpp"
+#include "corvel/story/Quests.hpp"
 #include "corvel/values/valueDefinitions.hpp"
 #include "corvel/values/valueManager.hpp"
 
@@ -218,12 +220,16 @@ void checkConditionValues(World& world) {
         if (const EventScript* script = card->GetComponent<EventScript>())
             reportMissingValues("the card '" + card->name + "'", conditionsOfCard(*script));
     const Resources& resources = world.resources();
-    for (const QuestDefinition* quest : resources.assetsOf<QuestDefinition>("QuestDefinition")) {
-        std::vector<const Conditions*> lists{&quest->activatabilityConditions.conditions,
-                                             &quest->fullfilmentConditions.conditions};
-        addResultConditions(quest->fullfillmentResult.result, lists);
-        reportMissingValues("the quest '" + quest->name + "'", lists);
-    }
+    // Definitions are only evaluated in a scene that has their module (a menu has neither).
+    if (Quests::instance)
+        for (const QuestDefinition* quest :
+             resources.assetsOf<QuestDefinition>("QuestDefinition")) {
+            std::vector<const Conditions*> lists{&quest->activatabilityConditions.conditions,
+                                                 &quest->fullfilmentConditions.conditions};
+            addResultConditions(quest->fullfillmentResult.result, lists);
+            reportMissingValues("the quest '" + quest->name + "'", lists);
+        }
+    if (!Inventory::instance) return;
     for (const InventoryItem* item : resources.assetsOf<InventoryItem>("InventoryItem")) {
         std::vector<const Conditions*> lists{&item->consumeConditions.conditions};
         addResultConditions(item->consumeEffect.result, lists);

@@ -358,6 +358,8 @@ int runScript(GameSession& session, const Script& script) {
         } else if (step.contains("restart")) {
             if (step["restart"].get<bool>()) session.restart();
         }
+        // A quitting app runs nothing more; the caller ends the session.
+        if (session.quitRequested()) break;
     }
     return failed;
 }

@@ -37,7 +37,8 @@ Script parseScript(const Json& json, const std::string& shownName);
 
 // Runs the steps on the session, printing what print steps ask for. A step that can not be
 // carried out (no such object, component, method, field, asset or key) logs an error and the
-// run goes on; returns the number of such steps.
+// run goes on; returns the number of such steps. When the game asks to quit, the remaining
+// steps are skipped.
 int runScript(GameSession& session, const Script& script);
 // What a run whose script had `failed` such steps (at least one) says at its end.
 std::string failedStepsMessage(int failed);

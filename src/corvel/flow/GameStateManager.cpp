@@ -40,11 +40,13 @@ Routine GameStateManager::startupRoutine() {
 }
 
 void GameStateManager::onDestroy() {
-    saveGameState();
+    // After a wipe the state in memory is from before it; the next launch is a first one.
+    if (world().store().wipes() == wipesAtLoad_) saveGameState();
     if (instance == this) instance = nullptr;
 }
 
 void GameStateManager::loadGameState() {
+    wipesAtLoad_ = world().store().wipes();
     const std::int32_t stored = world().store().GetInt(kStateKey, idle);
     switch (stored) {
         case idle:

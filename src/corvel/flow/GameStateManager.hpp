@@ -62,6 +62,8 @@ private:
     Routine startupRoutine();
     // The object revealed at this swipe count, or nullptr.
     SceneObject* revealedAt(std::int32_t count) const;
+    // The store's wipe count when the state was read (see PrefsStore::wipes).
+    std::uint64_t wipesAtLoad_ = 0;
 };
 
 }  // namespace corvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "corvel/platform/Object.hpp"
@@ -25,6 +26,10 @@ public:
     World& world() const;
     const ObjectType* type() const { return type_; }
     std::string_view typeName() const;
+    // A number for this component that is the same in every run of the same scene: it follows
+    // from the scene's name and the component's place in the tree (names and sibling places),
+    // not from the order of creation. Never negative.
+    std::int32_t instanceNumber() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);

@@ -92,6 +92,7 @@ void PrefsStore::DeleteKey(const std::string& key) {
 }
 
 void PrefsStore::DeleteAll() {
+    ++wipes_;
     entries_.clear();
     backend_->removeAll();
 }

@@ -97,6 +97,9 @@ public:
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
+    // How often DeleteAll has run on this store: state read before a wipe is not written back
+    // on the way out, so the next launch starts afresh.
+    std::uint64_t wipes() const { return wipes_; }
 
     const std::unordered_map<std::string, PrefValue>& entries() const { return entries_; }
 
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<StoreBackend> backend_;
     std::unordered_map<std::string, PrefValue> entries_;
     std::map<std::string, std::vector<std::int64_t>> leaderboards_;
+    std::uint64_t wipes_ = 0;
 };
 
 // The store of the world running on this thread (the world makes itself current).

@@ -1,5 +1,7 @@
 #include "corvel/platform/SceneObject.hpp"
 
+#include <algorithm>
+
 #include "corvel/platform/TypeInfo.hpp"
 #include "corvel/platform/World.hpp"
 
@@ -50,6 +52,37 @@ SceneObject* SceneObject::find(std::string_view relativePath) const {
         relativePath.remove_prefix(slash + 1);
     }
     return const_cast<SceneObject*>(at);
+}
+
+namespace {
+
+// The list that holds an object among its siblings.
+using Siblings = std::vector<std::unique_ptr<SceneObject>>;
+
+std::size_t indexIn(const Siblings& siblings, const SceneObject* object) {
+    for (std::size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == object) return i;
+    return 0;
+}
+
+}  // namespace
+
+std::size_t SceneObject::siblingIndex() const {
+    if (parent_) return indexIn(parent_->children_, this);
+    return world_ ? indexIn(world_->roots_, this) : 0;
+}
+
+void SceneObject::moveEarlier(std::int64_t places) {
+    if (places <= 0) return;
+    Siblings* siblings = parent_ ? &parent_->children_ : world_ ? &world_->roots_ : nullptr;
+    if (!siblings) return;
+    const std::size_t from = indexIn(*siblings, this);
+    const std::size_t to =
+        static_cast<std::uint64_t>(places) >= from ? 0 : from - static_cast<std::size_t>(places);
+    // Rotating the range keeps the order of the siblings it passes.
+    std::rotate(siblings->begin() + static_cast<std::ptrdiff_t>(to),
+                siblings->begin() + static_cast<std::ptrdiff_t>(from),
+                siblings->begin() + static_cast<std::ptrdiff_t>(from) + 1);
 }
 
 Component* SceneObject::findComponent(std::string_view typeName) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,12 @@ public:
     // A descendant by relative path ("Panel/Title"); nullptr when there is none.
     SceneObject* find(std::string_view relativePath) const;
     SceneObject* findChild(std::string_view childName) const;
+
+    // Its place among its parent's children, or a root's among the scene's roots.
+    std::size_t siblingIndex() const;
+    // Moves it `places` earlier among its siblings, to the first place at most; the others
+    // keep their order. Drawing and layout follow this order.
+    void moveEarlier(std::int64_t places);
 
     template <class T>
     T* GetComponent() const {

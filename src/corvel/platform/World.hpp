@@ -94,6 +94,11 @@ public:
     // A scene object by path from the scene root ("Canvas/Deck").
     SceneObject* find(std::string_view path) const;
 
+    // Asked for by the game (a quit button, the back key): the frame in progress ends as
+    // usual; whoever runs the world then runs no further frame and ends it as quitting does.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     // Destroys the whole scene (components save as they go) and flushes the store, which
     // retries for a while (kQuitPatience) when the disk refuses changes.
     void shutdown();
@@ -136,6 +141,7 @@ private:
     std::string pendingScene_;
     bool scenePending_ = false;
     bool shutDown_ = false;
+    bool quitRequested_ = false;
     bool inFrame_ = false;
 };
 

@@ -37,8 +37,7 @@ void Inventory_UIItem::SetItem(const Inventory::C_ItemAmount& ia) {
                 button->interactable = false;
                 break;
             case InventoryItem::consumable:
-                // The definition carries no consume conditions yet, and none hold trivially.
-                button->interactable = true;
+                button->interactable = item->consumeConditions.AreConditionsMet();
                 break;
             default:
                 logWarning("Inventory consume type '" + memberName(item->consumeType) +
@@ -50,6 +49,31 @@ void Inventory_UIItem::SetItem(const Inventory::C_ItemAmount& ia) {
     tint(iconGraphics, item->itemColors.iconColor);
     tint(primaryGraphics, item->itemColors.primaryColor);
     tint(secondaryGraphics, item->itemColors.secondaryColor);
+}
+
+void Inventory_UIItem::ConsumeItem() {
+    InventoryItem* item = itemAmount.item.get();
+    Inventory* inventory = Inventory::instance;
+    // The checks the button's state stands for, made again: a hook or a script may call this
+    // on a row whose item was used up or may not be used now, and must get no free effect.
+    if (!item || !inventory || item->consumeType != InventoryItem::consumable) return;
+    if (inventory->GetItemCount(item) <= 0 || !item->consumeConditions.AreConditionsMet()) return;
+    item->consumeEffect.ExecuteEffect();
+    inventory->ConsumeItem(item);
+    ActualizeAfterConsume();
+}
+
+void Inventory_UIItem::ActualizeAfterConsume() {
+    Button* button = consumeButton.get();
+    const InventoryItem* item = itemAmount.item.get();
+    if (!item) {
+        if (button) button->interactable = false;
+        return;
+    }
+    itemAmount.amount = Inventory::instance ? Inventory::instance->GetItemCount(item) : 0;
+    if (Text* text = amountText.get()) text->text = std::to_string(itemAmount.amount);
+    if (button)
+        button->interactable = itemAmount.amount > 0 && item->consumeConditions.AreConditionsMet();
 }
 
 void Inventory_UIItem::SelectItem() {

@@ -27,13 +27,20 @@ public:
 
     // Shows the entry; an entry without a definition is kept but changes nothing shown.
     void SetItem(const Inventory::C_ItemAmount& ia);
+    // For a consume button: only an item the inventory holds, that is consumable and whose
+    // consume conditions hold is consumed (its effect, then one unit less); anything else,
+    // also a call from a hook or script, changes nothing.
+    void ConsumeItem();
     // For a select button: the shown entry becomes the inventory's selection.
     void SelectItem();
+    // The held amount as it now is; the button offers to consume while one is held and the
+    // consume conditions hold. Without an entry the button is off.
+    void ActualizeAfterConsume();
 
     BOOST_DESCRIBE_CLASS(Inventory_UIItem, (),
                          (itemAmount, amountText, itemImage, itemText, descriptionText,
                           consumeButton, consumeText, iconGraphics, primaryGraphics,
-                          secondaryGraphics, SelectItem),
+                          secondaryGraphics, ConsumeItem, SelectItem, ActualizeAfterConsume),
                          (), ())
 };
 

@@ -41,7 +41,8 @@ void ValueScript::update() {
 }
 
 void ValueScript::onDestroy() {
-    saveValue();
+    // After a wipe the amount in memory is from before it; the next launch draws afresh.
+    if (world().store().wipes() == wipesAtLoad_) saveValue();
 }
 
 void ValueScript::limitValue() {
@@ -115,6 +116,7 @@ void ValueScript::newGameStart() {
 }
 
 void ValueScript::loadValue() {
+    wipesAtLoad_ = world().store().wipes();
     // An entry that fails its checksum still counts as present and loads as 0.
     if (takesPart() && SecureKeystash::HasKey(identifier))
         value = SecureKeystash::GetFloat(identifier);

@@ -142,6 +142,8 @@ private:
     // store, where its name could be another entry's key.
     bool takesPart() const { return isKnownValueType(valueType); }
     bool reportedMissingPreviewLook_ = false;
+    // The store's wipe count when the value was read (see PrefsStore::wipes).
+    std::uint64_t wipesAtLoad_ = 0;
 };
 
 }  // namespace corvel

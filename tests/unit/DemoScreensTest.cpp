@@ -1,0 +1,112 @@
+// The demo's menus and screens as a player reaches them: the menu with its first-launch welcome,
+// the settings slider that keeps its value, and the inventory screen that uses a consumable.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "corvel/content/GameFolder.hpp"
+#include "corvel/content/GameSession.hpp"
+#include "corvel/platform/Widgets.hpp"
+#include "corvel/story/Inventory.hpp"
+#include "corvel/story/Inventory_UIItemList.hpp"
+#include "corvel/values/ValueScript.hpp"
+
+namespace corvel {
+namespace {
+
+class DemoScreens : public testing::Test {
+protected:
+    DemoScreens() : game(GameFolder::load(std::string(CORVEL_TEST_DIR) + "/../games/demo")) {
+        SessionOptions options;
+        options.store = ":memory:";
+        options.seed = 11;
+        options.output = [](const std::string&) {};
+        session = std::make_unique<GameSession>(game, options);
+        session->frames(3);
+    }
+
+    SceneObject& object(const std::string& path) const {
+        SceneObject* found = session->world().find(path);
+        EXPECT_NE(found, nullptr) << path;
+        return *found;
+    }
+    template <class T>
+    T& component(const std::string& path) const {
+        return *object(path).GetComponent<T>();
+    }
+    // A press as the window gives it: the button's hook runs, then the frame that loads.
+    void press(const std::string& path) {
+        component<Button>(path).Press();
+        session->frames(2);
+    }
+
+    GameFolder game;
+    std::unique_ptr<GameSession> session;
+};
+
+TEST_F(DemoScreens, TheMenuWelcomesOnceAndLeadsToTheGameAndTheSettings) {
+    press("Nav/Menu");
+    ASSERT_EQ(session->world().activeSceneName(), "Menu");
+    EXPECT_TRUE(object("Welcome").activeSelf());
+    press("Welcome/Card/Ok");
+    EXPECT_FALSE(object("Welcome").activeSelf());
+    press("Settings");
+    EXPECT_EQ(session->world().activeSceneName(), "Settings");
+    press("Back");
+    EXPECT_FALSE(object("Welcome").activeSelf());  // shown once
+    press("Start");
+    EXPECT_EQ(session->world().activeSceneName(), "Main");
+    session->restart();
+    session->frames(3);
+    press("Nav/Menu");
+    EXPECT_FALSE(object("Welcome").activeSelf());
+    press("Quit");
+    EXPECT_TRUE(session->quitRequested());
+}
+
+TEST_F(DemoScreens, TheVolumeSliderKeepsItsValueAcrossRelaunches) {
+    press("Nav/Menu");
+    press("Settings");
+    component<Slider>("Panel/Volume/Slider").setValue(0.4f);
+    session->frames(30);
+    for (int launch = 0; launch < 3; ++launch) {
+        session->restart();
+        session->frames(3);
+        press("Nav/Menu");
+        press("Settings");
+        EXPECT_FLOAT_EQ(component<Slider>("Panel/Volume/Slider").value, 0.4f);
+    }
+}
+
+TEST_F(DemoScreens, AConsumableIsUsedFromTheInventoryScreen) {
+    Inventory& inventory = *Inventory::instance;
+    InventoryItem* tickets = inventory.GetItemFromCatalogByKey("FestivalTickets");
+    ASSERT_NE(tickets, nullptr);
+    inventory.AddItemAmount(tickets, 2);
+    ValueScript& people = component<ValueScript>("Values/People");
+    people.setValue(50);
+    press("Nav/Items");
+    const auto& rows = component<Inventory_UIItemList>("Screens/Items/List").listElements;
+    ASSERT_EQ(rows.size(), 1u);
+    SceneObject& row = *rows.front().get();
+    EXPECT_EQ(row.find("Name")->GetComponent<Text>()->text, "Festival tickets");
+    EXPECT_TRUE(row.find("Use")->GetComponent<Button>()->interactable);
+    row.find("Use")->GetComponent<Button>()->Press();
+    session->frames(1);
+    EXPECT_FLOAT_EQ(people.value, 56);
+    EXPECT_EQ(inventory.GetItemCount(tickets), 1);
+    // With the people content the tickets wait: the rebuilt row's button is off.
+    people.setValue(90);
+    inventory.AddItemAmount(tickets, 0);
+    session->frames(1);
+    const auto& rebuilt = component<Inventory_UIItemList>("Screens/Items/List").listElements;
+    ASSERT_EQ(rebuilt.size(), 1u);
+    EXPECT_FALSE(rebuilt.front()->find("Use")->GetComponent<Button>()->interactable);
+    press("Screens/Items/Close");
+    EXPECT_FALSE(object("Screens/Items").activeSelf());
+}
+
+}  // namespace
+}  // namespace corvel
