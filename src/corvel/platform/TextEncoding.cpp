@@ -180,6 +180,47 @@ std::u16string decodeWtf8(std::string_view bytes) {
     return units;
 }
 
+void appendXoredWtf8(std::string& out, std::string_view bytes, char16_t key) {
+    // At most 3 bytes a unit, as in encode; a 4-byte source sequence gives two units.
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() * 3);
+    char* const begin = out.data() + start;
+    char* sink = begin;
+    // A high surrogate waits for the next unit: a following low one makes one 4-byte sequence.
+    char32_t high = 0;
+    const auto put = [&](char32_t unit) {
+        if (high != 0) {
+            if (isLowSurrogate(unit)) {
+                sink = utf8::unchecked::append(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00),
+                                               sink);
+                high = 0;
+                return;
+            }
+            sink = utf8::unchecked::append(high, sink);
+            high = 0;
+        }
+        if (isHighSurrogate(unit))
+            high = unit;
+        else
+            sink = utf8::unchecked::append(unit, sink);
+    };
+    const unsigned char* p = bytesOf(bytes);
+    const unsigned char* const end = p + bytes.size();
+    while (p != end) {
+        const char32_t code = *p < 0x80 ? *p++ : nextCodePoint(p, end);
+        if (code == illFormed) {
+            put(replacement ^ key);
+        } else if (code >= 0x10000) {
+            put(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)) ^ key);
+            put(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)) ^ key);
+        } else {
+            put(static_cast<char16_t>(code ^ key));
+        }
+    }
+    if (high != 0) sink = utf8::unchecked::append(high, sink);
+    out.resize(start + static_cast<std::size_t>(sink - begin));
+}
+
 bool isWellFormedWtf8(std::string_view bytes) {
     const unsigned char* p = bytesOf(bytes);
     const unsigned char* const end = p + bytes.size();

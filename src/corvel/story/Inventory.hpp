@@ -3,6 +3,7 @@
 #include <boost/describe.hpp>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 namespace corvel {
 
 class Inventory_UIItem;
+class StoredText;
 
 // How many of each item the player holds. The catalog is every InventoryItem asset of the
 // game; held amounts are written to the scrambled store after every change and read once at
@@ -171,8 +173,12 @@ private:
                     const TemplateRef& blueprint, TemplateRef InventoryItem::*overridePanel,
                     Ref<SceneObject>& spawned, Ref<Inventory_UIItem>& uiItem);
     Routine refreshDisplaysNextFrame();
+    // The stored text of the entry at that position, after the entry changed.
+    void storeEntry(std::size_t index);
 
     bool loaded = false;
+    // The stored text, one piece per entry of inventory.items.
+    std::shared_ptr<StoredText> stored_;
     // Items whose new-item panel could not be created: a scene without the panel would
     // otherwise say so at every gain of the item.
     std::vector<std::string> panelFailuresReported_;
