@@ -65,8 +65,7 @@ void PrefsStore::SetString(const std::string& key, std::string&& value) {
 }
 
 void PrefsStore::queue(const std::shared_ptr<QueuedEntry>& entry) {
-    if (std::find(queued_.begin(), queued_.end(), entry) == queued_.end())
-        queued_.push_back(entry);
+    if (std::find(queued_.begin(), queued_.end(), entry) == queued_.end()) queued_.push_back(entry);
 }
 
 void PrefsStore::writeQueued() const {

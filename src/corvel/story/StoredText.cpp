@@ -1,6 +1,5 @@
 #include "corvel/story/StoredText.hpp"
 
-
 namespace corvel {
 
 std::shared_ptr<StoredText> StoredText::plain(std::string key) {
