@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/describe.hpp>
 #include <cstdint>
 #include <limits>
@@ -234,6 +235,7 @@ std::string wholeText(const Quests::C_Quests& book) {
 }
 
 TEST_F(StoredRecordTextTest, Quests) {
+    using Active = Quests::E_QuestActiveState;
     for (const std::string& text : kTexts)
         if (!text.empty()) {
             auto& quest = define<QuestDefinition>("QuestDefinition", text);
@@ -246,6 +248,16 @@ TEST_F(StoredRecordTextTest, Quests) {
     book.maxNrOfActiveQuests = 4;
     const auto expectSame = [&](const char* step) {
         EXPECT_EQ(SecureKeystash::GetString(Quests::jsonKey), wholeText(book.questBook)) << step;
+        // The counts are kept as states change; they must agree with counting them.
+        const auto& states = book.questBook.quests;
+        EXPECT_EQ(book.GetNrOfFinishedQuests(),
+                  std::count_if(states.begin(), states.end(),
+                                [](const auto& s) { return s.activeState == Active::finished; }))
+            << step;
+        EXPECT_EQ(book.GetNrOfAvailableQuests(),
+                  std::count_if(states.begin(), states.end(),
+                                [](const auto& s) { return s.loadedFromCatalog; }))
+            << step;
     };
     expectSame("load");
     book.FillActiveQuests();

@@ -82,11 +82,22 @@ void Inventory::mDebug(const std::string& txt) const {
     if (verboseDebug) logInfo(txt);
 }
 
+void Inventory::indexHeldEntries() const {
+    heldByKey_.clear();
+    for (std::size_t i = 0; i < inventory.items.size(); ++i)
+        if (const InventoryItem* item = inventory.items[i].item.get())
+            heldByKey_.emplace(item->name, i);  // the first entry of a key wins
+    heldIndexedCount_ = inventory.items.size();
+}
+
 std::optional<std::size_t> Inventory::heldIndex(const std::string& key) const {
-    for (std::size_t i = 0; i < inventory.items.size(); ++i) {
-        const InventoryItem* item = inventory.items[i].item.get();
-        if (item && item->name == key) return i;
-    }
+    // Held kinds can be many and every change and item condition looks one up.
+    if (heldIndexedCount_ != inventory.items.size()) indexHeldEntries();
+    const auto it = heldByKey_.find(key);
+    if (it == heldByKey_.end()) return std::nullopt;
+    // A definition gone since indexing no longer holds its entry.
+    const InventoryItem* item = inventory.items[it->second].item.get();
+    if (item && item->name == key) return it->second;
     return std::nullopt;
 }
 
@@ -114,7 +125,7 @@ InventoryItem* Inventory::GetItemFromCatalogByKey(const std::string& key) const 
 void Inventory::AddItemAmount(InventoryItem* item, int amount) {
     if (warnWithoutItem(item)) return;
     const std::string key = item->name;
-    mDebug("Add " + std::to_string(amount) + "x '" + key + "'.");
+    if (verboseDebug) mDebug("Add " + std::to_string(amount) + "x '" + key + "'.");
 
     InventoryItem* definition = item;
     if (const std::optional<std::size_t> index = heldIndex(key)) {
@@ -134,6 +145,10 @@ void Inventory::AddItemAmount(InventoryItem* item, int amount) {
         }
     } else {
         inventory.items.push_back({key, item, amount, true});
+        if (heldIndexedCount_ == inventory.items.size() - 1) {
+            heldByKey_.insert_or_assign(key, inventory.items.size() - 1);
+            ++heldIndexedCount_;
+        }
         storeEntry(inventory.items.size() - 1);
     }
 
@@ -173,10 +188,11 @@ void Inventory::ConsumeItem(InventoryItem* item) {
 
 void Inventory::RemoveItem(const std::string& key) {
     for (auto it = inventory.items.begin(); it != inventory.items.end(); ++it) {
-        mDebug("Try to removoe '" + key + "' from iventory.");
+        if (verboseDebug) mDebug("Try to removoe '" + key + "' from iventory.");
         if (it->itemKey == key) {
             const auto index = static_cast<std::size_t>(it - inventory.items.begin());
             inventory.items.erase(it);
+            forgetHeldIndex();
             if (loaded && index < stored_->entries.size())
                 stored_->entries.erase(stored_->entries.begin() +
                                        static_cast<std::ptrdiff_t>(index));
@@ -187,6 +203,7 @@ void Inventory::RemoveItem(const std::string& key) {
 
 void Inventory::DeleteInventory() {
     inventory = C_Inventory();
+    forgetHeldIndex();
     if (loaded) stored_->entries.clear();
     inventoryChanged(true);
     save();
@@ -205,7 +222,7 @@ void Inventory::GenerateItemEvent(const InventoryItem* item, E_ItemEventType req
         event.OnEvent.Invoke();
         ++count;
     }
-    if (count != 1)
+    if (count != 1 && verboseDebug)
         mDebug("There is a possibility for missing/duplicate events for the event '" +
                memberName(requestedEventType) + "' of item '" + item->name + "': There were " +
                std::to_string(count) + " events excuted.");
@@ -221,7 +238,7 @@ void Inventory::GenerateCategoryEvent(ItemDefinitions::E_ItemCategory category,
         event.OnEvent.Invoke();
         ++count;
     }
-    if (count != 1)
+    if (count != 1 && verboseDebug)
         mDebug("There is a possibility for missing/duplicate events for the event '" +
                memberName(requestedEventType) + "' of category '" + memberName(category) +
                "': There were " + std::to_string(count) + " events excuted.");
@@ -289,6 +306,7 @@ void Inventory::load() {
             entry.loadedFromCatalog = false;
         }
     }
+    forgetHeldIndex();
     // A text of its own: a copied inventory must not edit its original's.
     stored_ = StoredText::scrambled(jsonKey);
     stored_->head = "{\"items\":[";

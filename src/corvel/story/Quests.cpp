@@ -276,11 +276,13 @@ int Quests::GetNrOfActiveQuests() const {
 }
 
 int Quests::GetNrOfAvailableQuests() const {
+    if (loaded && storedStates_.size() == questBook.quests.size()) return availableCount_;
     return static_cast<int>(std::count_if(questBook.quests.begin(), questBook.quests.end(),
                                           [](const State& s) { return s.loadedFromCatalog; }));
 }
 
 int Quests::GetNrOfFinishedQuests() const {
+    if (loaded && storedStates_.size() == questBook.quests.size()) return finishedCount_;
     return static_cast<int>(std::count_if(
         questBook.quests.begin(), questBook.quests.end(),
         [](const State& s) { return s.activeState == E_QuestActiveState::finished; }));
@@ -414,7 +416,13 @@ void Quests::storeState(std::size_t position) {
     // Before the load there is no stored text; save refuses then too.
     if (!loaded) return;
     std::vector<std::string>& pieces = stored_->entries;
-    if (position < pieces.size()) pieces[position] = stateText(questBook.quests[position]);
+    if (position >= pieces.size() || position >= questBook.quests.size()) return;
+    const State& state = questBook.quests[position];
+    pieces[position] = stateText(state);
+    E_QuestActiveState& was = storedStates_[position];
+    finishedCount_ +=
+        (state.activeState == E_QuestActiveState::finished) - (was == E_QuestActiveState::finished);
+    was = state.activeState;
 }
 
 void Quests::storeAllStates() {
@@ -422,7 +430,15 @@ void Quests::storeAllStates() {
     std::vector<std::string>& pieces = stored_->entries;
     pieces.clear();
     pieces.reserve(questBook.quests.size());
-    for (const State& state : questBook.quests) pieces.push_back(stateText(state));
+    storedStates_.clear();
+    availableCount_ = 0;
+    finishedCount_ = 0;
+    for (const State& state : questBook.quests) {
+        pieces.push_back(stateText(state));
+        storedStates_.push_back(state.activeState);
+        availableCount_ += state.loadedFromCatalog;
+        finishedCount_ += state.activeState == E_QuestActiveState::finished;
+    }
 }
 
 void Quests::save() {

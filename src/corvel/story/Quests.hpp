@@ -204,6 +204,11 @@ private:
     // The stored text, one piece per state of questBook.quests; the head holds the counters
     // and the tail the copies of the active states.
     std::shared_ptr<StoredText> stored_;
+    // The states as their pieces show them, and the counts over them, so a change costs the
+    // same however many quests the book holds.
+    std::vector<E_QuestActiveState> storedStates_;
+    int availableCount_ = 0;
+    int finishedCount_ = 0;
 };
 
 }  // namespace corvel
