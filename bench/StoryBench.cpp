@@ -1,18 +1,20 @@
 // One story-state change at sizes 1, 100 and 10,000 for each record (log lines, item kinds,
 // quests, years of the timeline, dictionary entries), side by side with the whole rewrite the
 // records made before at every change. Three rows per record and size:
-//   change         the change alone; its record reaches the store at the end of the frame
+//   change         the change alone, 16 to a frame; its record reaches the store at the end of
+//                  the frame
 //   change+frame   the change and the end of its frame (the record handed to the store,
 //                  scrambled and hashed), as when every frame holds one change
 //   whole rewrite  what each change cost on top before: the record's JSON tree, its text,
-//                  scrambling and the store write
-// Only the change is timed (manual time); restoring the record's size between changes is not.
+//                  scrambling and the store write (16 to a frame)
+// Only the change is timed (manual time, in thread CPU time); the rest of its frame and restoring
+// the record's size between changes are not.
 
 #include <benchmark/benchmark.h>
 
 #include <boost/describe.hpp>
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,10 +37,17 @@
 namespace corvel {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The thread's own CPU time: the machine the figures come from runs other builds too, and a
+// wall clock would count the time the benchmark was not running.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 constexpr float kDt = 0.02f;
 
 enum Row { kChange = 0, kChangeAndFrame = 1, kWholeRewrite = 2 };
+constexpr std::size_t kChangesPerFrame = 16;
 
 std::string numbered(const char* prefix, std::size_t i) {
     std::string digits = std::to_string(i);
@@ -65,16 +74,19 @@ void timeChanges(benchmark::State& state, World& world, Change change, Restore r
     for (auto _ : state) {
         restore(i);
         if (row == kWholeRewrite) change(i);
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         if (row == kWholeRewrite) {
             rewrite();
         } else {
             change(i);
             if (row == kChangeAndFrame) world.store().endFrame();
         }
-        const auto end = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        if (row != kChangeAndFrame) world.store().endFrame();
+        const double end = threadSeconds();
+        state.SetIterationTime(end - start);
+        // The rest of the frame: routines the change started (the new-item panels) run. A frame
+        // holds many plain changes, one change+frame, as the rows say.
+        if (row == kChangeAndFrame || i % kChangesPerFrame == kChangesPerFrame - 1)
+            world.frame(kDt);
         ++i;
     }
 }
@@ -113,9 +125,11 @@ void BM_StoryGameLogLine(benchmark::State& state) {
 }
 BENCHMARK(BM_StoryGameLogLine)->Apply(rows);
 
-// ---- inventory: one more of a held kind ----
+// ---- inventory: one less of a held kind ----
+// A loss rather than a gain: every gain starts a new-item panel routine, and gains faster than
+// the panels show pile those up (a cost of the panels, not of the stored record).
 
-void BM_StoryInventoryAdd(benchmark::State& state) {
+void BM_StoryInventoryRemoveOne(benchmark::State& state) {
     World world;
     world.createObject("Translation").AddComponent<TranslationManager>();
     const auto size = static_cast<std::size_t>(state.range(0));
@@ -125,14 +139,17 @@ void BM_StoryInventoryAdd(benchmark::State& state) {
         items.back()->maxItems = 1 << 30;
     }
     auto& inventory = world.createObject("Inventory").AddComponent<Inventory>();
-    for (InventoryItem* item : items) inventory.AddItemAmount(item, 1);
+    // Held from the start, in plenty.
+    for (InventoryItem* item : items)
+        inventory.inventory.items.push_back({item->name, item, 1 << 29, true});
+    inventory.save();
     world.frame(kDt);
     timeChanges(
-        state, world, [&](std::size_t i) { inventory.AddItemAmount(items[(i * 7919) % size], 1); },
+        state, world, [&](std::size_t i) { inventory.AddItemAmount(items[(i * 7919) % size], -1); },
         [](std::size_t) {},
         [&] { SecureKeystash::SetString(Inventory::jsonKey, toJsonText(inventory.inventory)); });
 }
-BENCHMARK(BM_StoryInventoryAdd)->Apply(rows);
+BENCHMARK(BM_StoryInventoryRemoveOne)->Apply(rows);
 
 // ---- dictionary: a new value for a key ----
 
