@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace corvel {
@@ -180,7 +181,37 @@ std::u16string decodeWtf8(std::string_view bytes) {
     return units;
 }
 
+namespace {
+
+// The encodings of the 128 ASCII units XORed with one key, which make up most of a scrambled
+// record: looked up instead of encoded one by one.
+struct XoredAscii {
+    char16_t key = 0;
+    bool ready = false;
+    bool anySurrogate = false;  // then every unit takes the general path, pairing included
+    unsigned char size[128] = {};
+    char bytes[128][3] = {};
+};
+
+const XoredAscii& xoredAscii(char16_t key) {
+    thread_local XoredAscii table;
+    if (table.ready && table.key == key) return table;
+    table.key = key;
+    table.ready = true;
+    table.anySurrogate = false;
+    for (char16_t c = 0; c < 128; ++c) {
+        const char32_t unit = static_cast<char16_t>(c ^ key);
+        if (isHighSurrogate(unit) || isLowSurrogate(unit)) table.anySurrogate = true;
+        char* end = utf8::unchecked::append(unit, table.bytes[c]);
+        table.size[c] = static_cast<unsigned char>(end - table.bytes[c]);
+    }
+    return table;
+}
+
+}  // namespace
+
 void appendXoredWtf8(std::string& out, std::string_view bytes, char16_t key) {
+    const XoredAscii& ascii = xoredAscii(key);
     // At most 3 bytes a unit, as in encode; a 4-byte source sequence gives two units.
     const std::size_t start = out.size();
     out.resize(start + bytes.size() * 3);
@@ -207,6 +238,18 @@ void appendXoredWtf8(std::string& out, std::string_view bytes, char16_t key) {
     const unsigned char* p = bytesOf(bytes);
     const unsigned char* const end = p + bytes.size();
     while (p != end) {
+        if (*p < 0x80 && !ascii.anySurrogate) {
+            // Not a surrogate, so it neither completes nor starts a pair.
+            if (high != 0) {
+                sink = utf8::unchecked::append(high, sink);
+                high = 0;
+            }
+            const unsigned char size = ascii.size[*p];
+            std::memcpy(sink, ascii.bytes[*p], size);
+            sink += size;
+            ++p;
+            continue;
+        }
         const char32_t code = *p < 0x80 ? *p++ : nextCodePoint(p, end);
         if (code == illFormed) {
             put(replacement ^ key);
