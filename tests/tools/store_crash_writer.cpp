@@ -2,8 +2,9 @@
 //
 //   store_crash_writer <store file> <seed>
 //
-// Each frame continues from the stored "frame" entry, changes a random set of entries and
-// then writes three entries that tie the whole stored state together:
+// Each frame continues from the stored "frame" entry, changes a random set of entries (one of
+// them, "record", queued rather than set, as the story records are) and then writes three
+// entries that tie the whole stored state together:
 //   "frame"  the frame's number,
 //   "count"  how many entries there are besides "count" and "check",
 //   "check"  a hash over every entry but "check" itself (hex).
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -43,11 +45,21 @@ std::vector<std::string> makeKeys() {
     return keys;
 }
 
+// A record changed in place several times a frame and handed to the store once, as the story
+// records are: it must land in the frame it was changed in.
+class Record final : public QueuedEntry {
+public:
+    std::string text;
+    bool sets(const std::string& key) const override { return key == "record"; }
+    void writeTo(PrefsStore& store) override { store.SetString("record", text); }
+};
+
 bool isTie(const std::string& key) {
     return key == "count" || key == "check";
 }
 
-void writeFrame(PrefsStore& store, const std::vector<std::string>& keys, std::uint64_t seed) {
+void writeFrame(PrefsStore& store, const std::vector<std::string>& keys,
+                const std::shared_ptr<Record>& record, std::uint64_t seed) {
     const std::int32_t frame = store.GetInt("frame") + 1;
     std::mt19937_64 rng(seed ^ (static_cast<std::uint64_t>(frame) * 0x9e3779b97f4a7c15ULL));
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
@@ -79,6 +91,13 @@ void writeFrame(PrefsStore& store, const std::vector<std::string>& keys, std::ui
     if (pick(10) == 0) {
         for (std::size_t n = 1 + pick(5); n > 0; --n) store.DeleteKey(keys[pick(keys.size())]);
     }
+    if (pick(2) == 0) {
+        record->text = std::to_string(frame) + ':';
+        for (std::size_t n = 1 + pick(4); n > 0; --n) {
+            record->text += std::to_string(rng());
+            store.queue(record);
+        }
+    }
 
     store.SetInt("frame", frame);
     const auto& entries = store.entries();
@@ -103,13 +122,14 @@ int run(const char* file, std::uint64_t seed) {
         [](const LogLine& line) { std::fprintf(stderr, "%s\n", line.text.c_str()); });
     PrefsStore store(openSqliteBackend(file));
     const std::vector<std::string> keys = makeKeys();
+    const auto record = std::make_shared<Record>();
     std::mt19937_64 pace(seed);
 
-    writeFrame(store, keys, seed);
+    writeFrame(store, keys, record, seed);
     static constexpr char kRunning[] = "running\n";
     if (write(STDOUT_FILENO, kRunning, sizeof kRunning - 1) < 0) return 1;
     for (;;) {
-        writeFrame(store, keys, seed);
+        writeFrame(store, keys, record, seed);
         // Now and then the writer catches up, so commits of single frames happen as well as
         // commits of many frames merged.
         if (pace() % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(pace() % 400));

@@ -9,10 +9,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -626,6 +628,74 @@ TEST(PrefsStoreBackendTest, HandsEveryChangeOnAtOnce) {
         calls.clear();
     }
     EXPECT_EQ(calls, std::vector<std::string>{"flush 0"});
+}
+
+// A record its owner changes in place; counts how often the store takes it.
+class CountedEntry final : public QueuedEntry {
+public:
+    std::string text;
+    int writes = 0;
+    bool sets(const std::string& key) const override { return key == "record"; }
+    void writeTo(PrefsStore& store) override {
+        ++writes;
+        store.SetString("record", text);
+    }
+};
+
+TEST(PrefsStoreBackendTest, AQueuedEntryIsWrittenOnceAFrameBeforeWhatComesAfterIt) {
+    std::vector<std::string> calls;
+    PrefsStore store(std::make_unique<RecordingBackend>(calls, std::vector<LogLine>{}));
+    calls.clear();
+    auto entry = std::make_shared<CountedEntry>();
+    entry->text = "first";
+    store.queue(entry);
+    entry->text = "second";
+    store.queue(entry);
+    store.SetInt("other", 1);  // another key does not write it
+    store.endFrame();
+    // Within the frame it was queued in, so it commits with that frame's changes.
+    EXPECT_EQ(calls, (std::vector<std::string>{"set other", "set record", "endFrame"}));
+    EXPECT_EQ(entry->writes, 1);
+    calls.clear();
+    store.endFrame();  // not queued again: nothing to write
+    EXPECT_EQ(entry->writes, 1);
+
+    struct Case {
+        const char* name;
+        std::function<void()> after;  // what follows the queueing within the frame
+        std::optional<std::string> reads;
+    };
+    const Case cases[] = {
+        {"a read sees it", [] {}, "queued"},
+        {"a direct set of its key comes after it", [&] { store.SetString("record", "direct"); },
+         "direct"},
+        {"deleting its key comes after it", [&] { store.DeleteKey("record"); }, std::nullopt},
+        {"deleting everything comes after it", [&] { store.DeleteAll(); }, std::nullopt},
+        {"a flush writes it", [&] { EXPECT_TRUE(store.flush()); }, "queued"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entry->text = "queued";
+        store.queue(entry);
+        c.after();
+        if (c.reads)
+            EXPECT_EQ(store.GetString("record", "none"), *c.reads);
+        else
+            EXPECT_FALSE(store.HasKey("record"));
+        store.endFrame();
+    }
+
+    // The store keeps an entry whose owner has gone.
+    std::weak_ptr<CountedEntry> gone;
+    {
+        auto orphan = std::make_shared<CountedEntry>();
+        orphan->text = "owner gone";
+        store.queue(orphan);
+        gone = orphan;
+    }
+    store.endFrame();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(store.GetString("record"), "owner gone");
 }
 
 TEST(PrefsStoreBackendTest, ReportsWriteFailuresToTheLog) {

@@ -322,6 +322,44 @@ TEST_F(SecureKeystashTest, EveryKeyRoundTrips) {
     }
 }
 
+// The two-step form scrambling had before it took one pass.
+std::string xoredInSteps(std::string_view bytes, char16_t key) {
+    std::u16string units = decodeWtf8(bytes);
+    for (char16_t& unit : units) unit = static_cast<char16_t>(unit ^ key);
+    return encodeWtf8(units);
+}
+
+TEST(Wtf8Test, XoringInOnePassEqualsDecodingXoringAndEncoding) {
+    // 0xD800 and 0xDC00 make surrogates of ASCII, so pairs form and break across units.
+    const char16_t keys[] = {0, defaultKey, 0xD800, 0xDC00, 0x8000, 0xFFFF};
+    const std::string texts[] = {
+        "",
+        "ascii {\"k\":1}",
+        "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+        "\xED\xA0\x80 lone high, lone low \xED\xBF\xBF",
+        "\xED\xA0\x80\xED\xB0\x80 two 3-byte halves",
+        "cut \xE4\xB8 and \xFF and \xC0\xAF",
+        "\xE4\x80\x80\xE4\x80\x80",
+    };
+    for (const char16_t key : keys) {
+        for (const std::string& text : texts) {
+            std::string out = "kept";
+            appendXoredWtf8(out, text, key);
+            EXPECT_EQ(out, "kept" + xoredInSteps(text, key))
+                << std::hex << static_cast<unsigned>(key) << " " << shownText(text);
+        }
+    }
+    // Every unit next to one that may pair with it after the XOR.
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        for (const char16_t next : {u'a', u'\x0400', u'\xDC00'}) {
+            const std::string bytes = encodeWtf8(std::u16string{static_cast<char16_t>(unit), next});
+            std::string out;
+            appendXoredWtf8(out, bytes, 0xD800);
+            ASSERT_EQ(out, xoredInSteps(bytes, 0xD800)) << std::hex << static_cast<unsigned>(unit);
+        }
+    }
+}
+
 TEST(Wtf8Test, EncodesEveryCodeUnitSequenceLosslessly) {
     const std::pair<std::u16string, std::string> cases[] = {
         {u"", ""},

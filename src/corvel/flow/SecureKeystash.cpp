@@ -1,6 +1,7 @@
 #include "corvel/flow/SecureKeystash.hpp"
 
 #include <optional>
+#include <unordered_map>
 
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/Md5.hpp"
@@ -15,14 +16,20 @@ namespace {
 // One world per thread, so one game's settings per thread.
 thread_local KeystashSettings current;
 
+char16_t scrambleKey() {
+    return static_cast<char16_t>(current.key & 0xFFFF);
+}
+
 std::u16string xorUnits(std::u16string units) {
-    const auto key = static_cast<char16_t>(current.key & 0xFFFF);
+    const char16_t key = scrambleKey();
     for (char16_t& unit : units) unit = static_cast<char16_t>(unit ^ key);
     return units;
 }
 
 std::string scramble(std::string_view text) {
-    return encodeWtf8(xorUnits(decodeWtf8(text)));
+    std::string out;
+    appendXoredWtf8(out, text, scrambleKey());
+    return out;
 }
 
 // MD5hex of a text read as WTF-8: well-formed bytes (all of UTF-8) are hashed as they are.
@@ -31,15 +38,17 @@ std::string digest(std::string_view text) {
     return md5Hex(encodeWtf8(decodeWtf8(text)));
 }
 
-std::string valueKey(std::string_view key) {
-    return digest(key);
+// The entries of the keys used under the current settings. Keys come from content and code, so
+// there are few; the bound only keeps keys made up at run time from growing it without end.
+thread_local std::unordered_map<std::string, SecureKeystash::Entry> entries;
+constexpr std::size_t kRememberedKeys = 4096;
+
+const std::string& valueKey(std::string_view key) {
+    return SecureKeystash::entryOf(key).valueKey;
 }
 
-std::string checksumKey(std::string_view key) {
-    std::string joined;
-    joined.reserve(key.size() + current.checksumSuffix.size());
-    joined.append(key).append(current.checksumSuffix);
-    return digest(joined);
+const std::string& checksumKey(std::string_view key) {
+    return SecureKeystash::entryOf(key).checksumKey;
 }
 
 // The stored checksum of a stored scrambled value.
@@ -77,6 +86,29 @@ std::optional<std::string> read(std::string_view key) {
 
 void SecureKeystash::configure(const KeystashSettings& settings) {
     current = settings;
+    entries.clear();
+}
+
+const SecureKeystash::Entry& SecureKeystash::entryOf(std::string_view key) {
+    const std::string name(key);
+    if (const auto it = entries.find(name); it != entries.end()) return it->second;
+    if (entries.size() >= kRememberedKeys) entries.clear();
+    Entry entry;
+    entry.valueKey = digest(key);
+    entry.checksumKey = digest(name + current.checksumSuffix);
+    entry.scrambleKey = scrambleKey();
+    return entries.emplace(name, std::move(entry)).first->second;
+}
+
+void SecureKeystash::appendScrambled(std::string& out, std::string_view text, const Entry& entry) {
+    appendXoredWtf8(out, text, entry.scrambleKey);
+}
+
+void SecureKeystash::setScrambled(PrefsStore& store, const Entry& entry, std::string scrambled) {
+    std::string checksum;
+    appendXoredWtf8(checksum, md5Hex(scrambled), entry.scrambleKey);
+    store.SetString(entry.valueKey, std::move(scrambled));
+    store.SetString(entry.checksumKey, std::move(checksum));
 }
 
 const KeystashSettings& SecureKeystash::settings() {
@@ -84,13 +116,10 @@ const KeystashSettings& SecureKeystash::settings() {
 }
 
 void SecureKeystash::SetString(std::string_view key, std::string_view value) {
-    std::string entry = valueKey(key);
-    std::string checkEntry = checksumKey(key);
-    std::string stored = scramble(value);
-    std::string checksum = checksumOf(stored);
-    PrefsStore& store = currentStore();
-    store.SetString(entry, stored);
-    store.SetString(checkEntry, checksum);
+    const Entry& entry = entryOf(key);
+    std::string stored;
+    appendScrambled(stored, value, entry);
+    setScrambled(currentStore(), entry, std::move(stored));
 }
 
 std::string SecureKeystash::GetString(std::string_view key) {

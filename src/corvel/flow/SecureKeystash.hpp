@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "corvel/platform/PrefsStore.hpp"
+
 namespace corvel {
 
 // Part of a game's store settings. Both must stay as they are once a game has shipped:
@@ -30,6 +32,14 @@ class SecureKeystash {
 public:
     SecureKeystash() = delete;
 
+    // Where a logical key's two entries live, and how its text is scrambled, under the
+    // settings current when it was asked for.
+    struct Entry {
+        std::string valueKey;
+        std::string checksumKey;
+        char16_t scrambleKey = 0;
+    };
+
     // For the worlds of this thread from now on; the content loader passes game.json's.
     static void configure(const KeystashSettings& settings);
     static const KeystashSettings& settings();
@@ -50,6 +60,15 @@ public:
     static bool GetBool(std::string_view key);
     // Whether the value entry exists; its checksum is not consulted.
     static bool HasKey(std::string_view key);
+
+    // The digests of a key are computed once per key and settings: keys are mostly fixed names
+    // written at every change.
+    static const Entry& entryOf(std::string_view key);
+    // Appends scramble(text) in one pass. Texts scrambled piece by piece and joined equal the
+    // joined text scrambled, as long as every piece starts and ends at an ASCII character.
+    static void appendScrambled(std::string& out, std::string_view text, const Entry& entry);
+    // Stores an already scrambled text and its checksum, as SetString would.
+    static void setScrambled(PrefsStore& store, const Entry& entry, std::string scrambled);
 
     // scramble; applying it twice gives the text back.
     static std::string xorEncryptDecrypt(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace corvel {
 
@@ -38,19 +39,53 @@ PrefsStore::~PrefsStore() {
     }
 }
 
+void PrefsStore::put(const std::string& key, PrefValue value) const {
+    auto [it, inserted] = entries_.insert_or_assign(key, std::move(value));
+    backend_->set(key, it->second);
+}
+
 void PrefsStore::SetInt(const std::string& key, std::int32_t value) {
-    entries_.insert_or_assign(key, value);
-    backend_->set(key, value);
+    writeQueuedFor(key);
+    put(key, value);
 }
 
 void PrefsStore::SetFloat(const std::string& key, float value) {
-    entries_.insert_or_assign(key, value);
-    backend_->set(key, value);
+    writeQueuedFor(key);
+    put(key, value);
 }
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
-    auto [it, inserted] = entries_.insert_or_assign(key, value);
-    backend_->set(key, it->second);
+    writeQueuedFor(key);
+    put(key, value);
+}
+
+void PrefsStore::SetString(const std::string& key, std::string&& value) {
+    writeQueuedFor(key);
+    put(key, std::move(value));
+}
+
+void PrefsStore::queue(const std::shared_ptr<QueuedEntry>& entry) {
+    if (std::find(queued_.begin(), queued_.end(), entry) == queued_.end()) queued_.push_back(entry);
+}
+
+void PrefsStore::writeQueued() const {
+    // Taken first: an entry's own sets must not write it again.
+    while (!queued_.empty()) {
+        const std::vector<std::shared_ptr<QueuedEntry>> taken = std::exchange(queued_, {});
+        // No store is created const; a read through a const reference still writes the queue.
+        for (const auto& entry : taken) entry->writeTo(const_cast<PrefsStore&>(*this));
+    }
+}
+
+void PrefsStore::writeQueuedFor(const std::string& key) {
+    if (std::any_of(queued_.begin(), queued_.end(),
+                    [&](const std::shared_ptr<QueuedEntry>& e) { return e->sets(key); }))
+        writeQueued();
+}
+
+const std::unordered_map<std::string, PrefValue>& PrefsStore::entries() const {
+    writeQueued();
+    return entries_;
 }
 
 namespace {
@@ -64,45 +99,54 @@ const T* find(const std::unordered_map<std::string, PrefValue>& entries, const s
 }  // namespace
 
 std::int32_t PrefsStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
+    writeQueued();
     const auto* value = find<std::int32_t>(entries_, key);
     return value ? *value : defaultValue;
 }
 
 float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
+    writeQueued();
     const auto* value = find<float>(entries_, key);
     return value ? *value : defaultValue;
 }
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    writeQueued();
     const auto* value = find<std::string>(entries_, key);
     return value ? *value : defaultValue;
 }
 
 const std::string* PrefsStore::findString(const std::string& key) const {
+    writeQueued();
     return find<std::string>(entries_, key);
 }
 
 bool PrefsStore::HasKey(const std::string& key) const {
+    writeQueued();
     return entries_.contains(key);
 }
 
 void PrefsStore::DeleteKey(const std::string& key) {
+    writeQueued();
     // The backend holds what the map holds, so a missing key has nothing to delete there.
     if (entries_.erase(key) != 0) backend_->remove(key);
 }
 
 void PrefsStore::DeleteAll() {
+    writeQueued();
     ++wipes_;
     entries_.clear();
     backend_->removeAll();
 }
 
 void PrefsStore::endFrame() {
+    writeQueued();
     backend_->endFrame();
     report();
 }
 
 bool PrefsStore::flush(std::chrono::milliseconds patience) {
+    writeQueued();
     const bool saved = backend_->flush(patience);
     report();
     return saved;

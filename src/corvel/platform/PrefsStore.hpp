@@ -76,8 +76,24 @@ std::unique_ptr<StoreBackend> makeMemoryBackend();
 // ":memory:" gives the in-memory backend, anything else the SQLite file.
 std::unique_ptr<StoreBackend> openBackend(const std::string& location);
 
+class PrefsStore;
+
+// Entries kept up to date by their owner that reach the store at most once a frame, however
+// often they changed in it: a record changed in place would otherwise copy its whole text into
+// the store at every change.
+class QueuedEntry {
+public:
+    virtual ~QueuedEntry() = default;
+    // Whether it sets this store key, so a direct change of the key keeps its place in order.
+    virtual bool sets(const std::string& key) const = 0;
+    // Sets its entries as they now are.
+    virtual void writeTo(PrefsStore& store) = 0;
+};
+
 // The persistent key-value store. Reads come from memory; every change takes effect at once
-// and is handed to the backend at once.
+// and is handed to the backend at once. A queued entry counts as set from the moment it is
+// queued: it is written before any read, before any change of its keys, deletion or flush, and
+// before the frame ends, so it is durable with the frame it was queued in.
 class PrefsStore {
 public:
     explicit PrefsStore(std::unique_ptr<StoreBackend> backend);
@@ -88,6 +104,10 @@ public:
     void SetInt(const std::string& key, std::int32_t value);
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
+    void SetString(const std::string& key, std::string&& value);
+    // Once per frame at most: queueing an entry already queued does nothing. The store keeps it
+    // alive until it is written, so its owner may go first.
+    void queue(const std::shared_ptr<QueuedEntry>& entry);
     // A missing entry, or one of another kind, reads as the default.
     std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
@@ -101,7 +121,7 @@ public:
     // on the way out, so the next launch starts afresh.
     std::uint64_t wipes() const { return wipes_; }
 
-    const std::unordered_map<std::string, PrefValue>& entries() const { return entries_; }
+    const std::unordered_map<std::string, PrefValue>& entries() const;
 
     // Adds a score to a local leaderboard, which keeps its kLeaderboardKept best.
     void addLeaderboardScore(const std::string& board, std::int64_t score);
@@ -122,9 +142,16 @@ public:
 private:
     void report();
     void keepScore(const LeaderboardScore& score);
+    // Writes every queued entry. Const because reads call it: a queued entry is already part
+    // of what the store holds, writing it only moves it into the map.
+    void writeQueued() const;
+    // Before a direct change of the key, the queued entry that sets it.
+    void writeQueuedFor(const std::string& key);
+    void put(const std::string& key, PrefValue value) const;
 
     std::unique_ptr<StoreBackend> backend_;
-    std::unordered_map<std::string, PrefValue> entries_;
+    mutable std::unordered_map<std::string, PrefValue> entries_;
+    mutable std::vector<std::shared_ptr<QueuedEntry>> queued_;
     std::map<std::string, std::vector<std::int64_t>> leaderboards_;
     std::uint64_t wipes_ = 0;
 };

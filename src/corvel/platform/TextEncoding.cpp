@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace corvel {
@@ -178,6 +179,89 @@ std::u16string decodeWtf8(std::string_view bytes) {
         }
     }
     return units;
+}
+
+namespace {
+
+// The encodings of the 128 ASCII units XORed with one key, which make up most of a scrambled
+// record: looked up instead of encoded one by one.
+struct XoredAscii {
+    char16_t key = 0;
+    bool ready = false;
+    bool anySurrogate = false;  // then every unit takes the general path, pairing included
+    unsigned char size[128] = {};
+    char bytes[128][3] = {};
+};
+
+const XoredAscii& xoredAscii(char16_t key) {
+    thread_local XoredAscii table;
+    if (table.ready && table.key == key) return table;
+    table.key = key;
+    table.ready = true;
+    table.anySurrogate = false;
+    for (char16_t c = 0; c < 128; ++c) {
+        const char32_t unit = static_cast<char16_t>(c ^ key);
+        if (isHighSurrogate(unit) || isLowSurrogate(unit)) table.anySurrogate = true;
+        char* end = utf8::unchecked::append(unit, table.bytes[c]);
+        table.size[c] = static_cast<unsigned char>(end - table.bytes[c]);
+    }
+    return table;
+}
+
+}  // namespace
+
+void appendXoredWtf8(std::string& out, std::string_view bytes, char16_t key) {
+    const XoredAscii& ascii = xoredAscii(key);
+    // At most 3 bytes a unit, as in encode; a 4-byte source sequence gives two units.
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() * 3);
+    char* const begin = out.data() + start;
+    char* sink = begin;
+    // A high surrogate waits for the next unit: a following low one makes one 4-byte sequence.
+    char32_t high = 0;
+    const auto put = [&](char32_t unit) {
+        if (high != 0) {
+            if (isLowSurrogate(unit)) {
+                sink = utf8::unchecked::append(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00),
+                                               sink);
+                high = 0;
+                return;
+            }
+            sink = utf8::unchecked::append(high, sink);
+            high = 0;
+        }
+        if (isHighSurrogate(unit))
+            high = unit;
+        else
+            sink = utf8::unchecked::append(unit, sink);
+    };
+    const unsigned char* p = bytesOf(bytes);
+    const unsigned char* const end = p + bytes.size();
+    while (p != end) {
+        if (*p < 0x80 && !ascii.anySurrogate) {
+            // Not a surrogate, so it neither completes nor starts a pair.
+            if (high != 0) {
+                sink = utf8::unchecked::append(high, sink);
+                high = 0;
+            }
+            const unsigned char size = ascii.size[*p];
+            std::memcpy(sink, ascii.bytes[*p], size);
+            sink += size;
+            ++p;
+            continue;
+        }
+        const char32_t code = *p < 0x80 ? *p++ : nextCodePoint(p, end);
+        if (code == illFormed) {
+            put(replacement ^ key);
+        } else if (code >= 0x10000) {
+            put(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)) ^ key);
+            put(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)) ^ key);
+        } else {
+            put(static_cast<char16_t>(code ^ key));
+        }
+    }
+    if (high != 0) sink = utf8::unchecked::append(high, sink);
+    out.resize(start + static_cast<std::size_t>(sink - begin));
 }
 
 bool isWellFormedWtf8(std::string_view bytes) {

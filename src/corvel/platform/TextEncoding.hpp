@@ -20,6 +20,8 @@ std::string encodeWtf8(std::u16string_view units);
 // The inverse of encodeWtf8, safe on any bytes: each maximal ill-formed subsequence decodes
 // to one U+FFFD, and a 3-byte high surrogate followed by a 3-byte low one to the two units.
 std::u16string decodeWtf8(std::string_view bytes);
+// Appends encodeWtf8 of decodeWtf8(bytes) with every unit XORed with `key`, in one pass.
+void appendXoredWtf8(std::string& out, std::string_view bytes, char16_t key);
 // Whether the bytes are exactly what encodeWtf8 gives for some sequence; every valid UTF-8
 // text is.
 bool isWellFormedWtf8(std::string_view bytes);

@@ -1,22 +1,37 @@
 #include "corvel/story/GameDictionary.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/JsonText.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/story/StoredText.hpp"
 
 namespace corvel {
 
 thread_local bool GameDictionary::isLoaded = false;
 thread_local std::optional<GameDictionary::C_DictWrapper> GameDictionary::dictionaryWrapper;
+thread_local std::shared_ptr<StoredText> GameDictionary::storedText;
+thread_local std::vector<std::string> GameDictionary::storedKeys;
 
 namespace {
 
 std::string braces(const std::string& key, const std::string& value) {
     return "{" + key + "," + value + "}";
+}
+
+// What the record writer gives for one pair of C_KeyValueArray.
+std::string pairText(const std::string& key, const std::string& value) {
+    std::string out = "{\"Key\":";
+    appendJsonString(out, key);
+    out += ",\"Value\":";
+    appendJsonString(out, value);
+    out += '}';
+    return out;
 }
 
 // The world whose store the loaded map mirrors; 0 for none.
@@ -55,6 +70,8 @@ void GameDictionary::followWorld() {
     if (id != 0 && id == loadedForWorld) return;
     isLoaded = false;
     dictionaryWrapper.reset();
+    storedText.reset();
+    storedKeys.clear();
     loadedForWorld = id;
 }
 
@@ -71,6 +88,14 @@ void GameDictionary::load() {
                 "empty.");
         dictionaryWrapper.emplace(stored.ToDictionary());
     }
+    storedText = StoredText::scrambled(jsonKey);
+    storedText->head = "{\"pairs\":[";
+    storedText->tail = "]}";
+    storedKeys.clear();
+    for (const auto& [key, value] : dictionaryWrapper->dictionary) {
+        storedKeys.push_back(key);
+        storedText->entries.push_back(pairText(key, value));
+    }
     isLoaded = true;
 }
 
@@ -85,14 +110,36 @@ void GameDictionary::save() {
         logError("Game dictionary can not be altered bevore it is loaded. Your change is lost.");
         return;
     }
-    C_KeyValueArray stored;
-    SecureKeystash::SetString(jsonKey,
-                              toJsonText(stored.ToKeyValuePairs(dictionaryWrapper->dictionary)));
+    const Map& map = dictionaryWrapper->dictionary;
+    // Entries changed from outside SetEntry and StaticClear show as a different count.
+    if (storedKeys.size() != map.size()) {
+        storedKeys.clear();
+        storedText->entries.clear();
+        for (const auto& [key, value] : map) {
+            storedKeys.push_back(key);
+            storedText->entries.push_back(pairText(key, value));
+        }
+    }
+    storedText->queue();
+}
+
+void GameDictionary::storeEntry(const std::string& key, const std::string& value) {
+    // The pieces follow the map's order, which is the order of the keys.
+    const auto at = std::lower_bound(storedKeys.begin(), storedKeys.end(), key);
+    const auto index = at - storedKeys.begin();
+    std::vector<std::string>& pieces = storedText->entries;
+    if (at != storedKeys.end() && *at == key) {
+        pieces[static_cast<std::size_t>(index)] = pairText(key, value);
+        return;
+    }
+    storedKeys.insert(at, key);
+    pieces.insert(pieces.begin() + index, pairText(key, value));
 }
 
 void GameDictionary::SetEntry(const std::string& key, const std::string& value) {
     loadIfnecessary();
     dictionaryWrapper->dictionary[key] = value;
+    storeEntry(key, value);
     save();
 }
 
@@ -134,6 +181,8 @@ void GameDictionary::executeDictionaryResult(const C_DictionaryChange& result) {
 void GameDictionary::StaticClear() {
     loadIfnecessary();
     dictionaryWrapper->dictionary.clear();
+    storedKeys.clear();
+    storedText->entries.clear();
     save();
 }
 

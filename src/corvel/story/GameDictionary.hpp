@@ -2,6 +2,7 @@
 
 #include <boost/describe.hpp>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,8 @@ namespace corvel {
 // level: it loads from the scrambled store on first use, is written back after every change
 // and survives scene reloads. A new world (a relaunch) starts unloaded and reads the store
 // again. The component only lets event hooks clear it.
+class StoredText;
+
 class GameDictionary : public Component {
 public:
     using Map = std::map<std::string, std::string>;
@@ -98,8 +101,14 @@ private:
     // Forgets a map loaded in an earlier world.
     static void followWorld();
 
+    // The stored text of the entry of `key`, after it was set.
+    static void storeEntry(const std::string& key, const std::string& value);
+
     static thread_local bool isLoaded;
     static thread_local std::optional<C_DictWrapper> dictionaryWrapper;
+    // The stored text, one piece per entry in the map's order, and the keys of those pieces.
+    static thread_local std::shared_ptr<StoredText> storedText;
+    static thread_local std::vector<std::string> storedKeys;
 };
 
 }  // namespace corvel

@@ -1,9 +1,11 @@
 #include "corvel/story/GameLogger.hpp"
 
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/JsonText.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/story/StoredText.hpp"
 #include "corvel/text/TextReplacement.hpp"
 
 namespace corvel {
@@ -26,10 +28,34 @@ bool loadRecord(const PrefsStore& store, const char* key, Record& record) {
     return true;
 }
 
+std::string lockedHead(bool locked, const char* list) {
+    std::string out = "{\"locked\":";
+    appendJsonBool(out, locked);
+    out += ",\"";
+    out += list;
+    out += "\":[";
+    return out;
+}
+
+// Appends lines [from, end) to the text of a sub-log, "{\"gameLogs\":[...]}", holding `from`.
+void appendSubLogLines(std::string& piece, const std::vector<std::string>& lines,
+                       std::size_t from) {
+    piece.resize(piece.size() - 2);  // "]}"
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (i > 0) piece += ',';
+        appendJsonString(piece, lines[i]);
+    }
+    piece += "]}";
+}
+
 }  // namespace
 
 void GameLogger::awake() {
     instance = this;
+    storedLog_ = StoredText::plain(logKey);
+    storedLog_->tail = "]}";
+    storedSplitLogs_ = StoredText::plain(splitLogKey);
+    storedSplitLogs_->tail = "]}";
 }
 
 void GameLogger::start() {
@@ -38,6 +64,7 @@ void GameLogger::start() {
     splitLogs = C_SplitLogs{};
     loadGameLogs();
     loadSplitGameLogs();
+    syncStoredTexts();
     loaded_ = true;
     TranslatableContent::start();
 }
@@ -120,9 +147,42 @@ void GameLogger::saveGameLogs() {
         logError("Game log can not be altered bevore it is loaded. Your change is lost.");
         return;
     }
-    PrefsStore& store = world().store();
-    store.SetString(logKey, toJsonText(logs));
-    store.SetString(splitLogKey, toJsonText(splitLogs));
+    syncStoredTexts();
+    storedLog_->queue();
+    storedSplitLogs_->queue();
+}
+
+void GameLogger::syncStoredTexts() {
+    storedLog_->head = lockedHead(logs.locked, "gameLogs");
+    std::vector<std::string>& lines = storedLog_->entries;
+    if (lines.size() > logs.gameLogs.size()) lines.clear();
+    for (std::size_t i = lines.size(); i < logs.gameLogs.size(); ++i) {
+        lines.emplace_back();
+        appendJsonString(lines.back(), logs.gameLogs[i]);
+    }
+
+    storedSplitLogs_->head = lockedHead(splitLogs.locked, "subLogs");
+    std::vector<std::string>& pieces = storedSplitLogs_->entries;
+    std::vector<std::size_t>& counts = storedSubLogLines_;
+    if (pieces.size() > splitLogs.subLogs.size()) {
+        pieces.clear();
+        counts.clear();
+    }
+    for (std::size_t s = 0; s < splitLogs.subLogs.size(); ++s) {
+        const std::vector<std::string>& subLines = splitLogs.subLogs[s].gameLogs;
+        if (s == pieces.size()) {
+            pieces.emplace_back("{\"gameLogs\":[]}");
+            counts.push_back(0);
+        }
+        if (counts[s] > subLines.size()) {
+            pieces[s] = "{\"gameLogs\":[]}";
+            counts[s] = 0;
+        }
+        if (counts[s] < subLines.size()) {
+            appendSubLogLines(pieces[s], subLines, counts[s]);
+            counts[s] = subLines.size();
+        }
+    }
 }
 
 bool GameLogger::loadGameLogs() {

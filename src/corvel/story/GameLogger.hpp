@@ -2,6 +2,7 @@
 
 #include <boost/describe.hpp>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "corvel/text/TranslatableContent.hpp"
 
 namespace corvel {
+
+class StoredText;
 
 // The story of the current game as short lines: a main log and up to subLogLimit numbered
 // sub-logs. Lines are kept raw and resolved when shown. Everything lives in the plain store,
@@ -85,7 +88,15 @@ public:
                          (), ())
 
 private:
+    // Brings the stored texts up to the logs: lines are only ever appended, so a log with fewer
+    // lines than its text was cleared and is written anew.
+    void syncStoredTexts();
+
     bool loaded_ = false;
+    // One piece per main log line; one piece per sub-log, holding that many of its lines.
+    std::shared_ptr<StoredText> storedLog_;
+    std::shared_ptr<StoredText> storedSplitLogs_;
+    std::vector<std::size_t> storedSubLogLines_;
 };
 
 }  // namespace corvel

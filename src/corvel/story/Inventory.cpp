@@ -7,9 +7,11 @@
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/JsonText.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/story/Inventory_UIItem.hpp"
+#include "corvel/story/StoredText.hpp"
 
 namespace corvel {
 
@@ -35,6 +37,21 @@ bool warnWithoutItem(const InventoryItem* item) {
     if (item) return false;
     logWarning("Corvel warning (Inventory): an item change names no item; nothing changes.");
     return true;
+}
+
+// What the record writer gives for one entry of C_Inventory.
+std::string entryText(const Inventory::C_ItemAmount& entry) {
+    std::string out = "{\"itemKey\":";
+    appendJsonString(out, entry.itemKey);
+    out += ",\"item\":";
+    const InventoryItem* item = entry.item.get();
+    appendJsonName(out, item ? &item->name : nullptr);
+    out += ",\"amount\":";
+    appendJsonInt(out, entry.amount);
+    out += ",\"loadedFromCatalog\":";
+    appendJsonBool(out, entry.loadedFromCatalog);
+    out += '}';
+    return out;
 }
 
 std::string missingDisplay(const TemplateRef& blueprint) {
@@ -65,11 +82,22 @@ void Inventory::mDebug(const std::string& txt) const {
     if (verboseDebug) logInfo(txt);
 }
 
+void Inventory::indexHeldEntries() const {
+    heldByKey_.clear();
+    for (std::size_t i = 0; i < inventory.items.size(); ++i)
+        if (const InventoryItem* item = inventory.items[i].item.get())
+            heldByKey_.emplace(item->name, i);  // the first entry of a key wins
+    heldIndexedCount_ = inventory.items.size();
+}
+
 std::optional<std::size_t> Inventory::heldIndex(const std::string& key) const {
-    for (std::size_t i = 0; i < inventory.items.size(); ++i) {
-        const InventoryItem* item = inventory.items[i].item.get();
-        if (item && item->name == key) return i;
-    }
+    // Held kinds can be many and every change and item condition looks one up.
+    if (heldIndexedCount_ != inventory.items.size()) indexHeldEntries();
+    const auto it = heldByKey_.find(key);
+    if (it == heldByKey_.end()) return std::nullopt;
+    // A definition gone since indexing no longer holds its entry.
+    const InventoryItem* item = inventory.items[it->second].item.get();
+    if (item && item->name == key) return it->second;
     return std::nullopt;
 }
 
@@ -97,7 +125,7 @@ InventoryItem* Inventory::GetItemFromCatalogByKey(const std::string& key) const 
 void Inventory::AddItemAmount(InventoryItem* item, int amount) {
     if (warnWithoutItem(item)) return;
     const std::string key = item->name;
-    mDebug("Add " + std::to_string(amount) + "x '" + key + "'.");
+    if (verboseDebug) mDebug("Add " + std::to_string(amount) + "x '" + key + "'.");
 
     InventoryItem* definition = item;
     if (const std::optional<std::size_t> index = heldIndex(key)) {
@@ -110,12 +138,18 @@ void Inventory::AddItemAmount(InventoryItem* item, int amount) {
             GenerateItemEvent(item, E_ItemEventType::itemsOverMax);
             GenerateCategoryEvent(item->category, E_ItemEventType::itemsOverMax);
         }
+        storeEntry(*index);
         if (amount < 0) {
             GenerateItemEvent(item, E_ItemEventType::decreased);
             GenerateCategoryEvent(item->category, E_ItemEventType::decreased);
         }
     } else {
         inventory.items.push_back({key, item, amount, true});
+        if (heldIndexedCount_ == inventory.items.size() - 1) {
+            heldByKey_.insert_or_assign(key, inventory.items.size() - 1);
+            ++heldIndexedCount_;
+        }
+        storeEntry(inventory.items.size() - 1);
     }
 
     if (amount >= 1) {
@@ -154,9 +188,14 @@ void Inventory::ConsumeItem(InventoryItem* item) {
 
 void Inventory::RemoveItem(const std::string& key) {
     for (auto it = inventory.items.begin(); it != inventory.items.end(); ++it) {
-        mDebug("Try to removoe '" + key + "' from iventory.");
+        if (verboseDebug) mDebug("Try to removoe '" + key + "' from iventory.");
         if (it->itemKey == key) {
+            const auto index = static_cast<std::size_t>(it - inventory.items.begin());
             inventory.items.erase(it);
+            forgetHeldIndex();
+            if (loaded && index < stored_->entries.size())
+                stored_->entries.erase(stored_->entries.begin() +
+                                       static_cast<std::ptrdiff_t>(index));
             return;
         }
     }
@@ -164,6 +203,8 @@ void Inventory::RemoveItem(const std::string& key) {
 
 void Inventory::DeleteInventory() {
     inventory = C_Inventory();
+    forgetHeldIndex();
+    if (loaded) stored_->entries.clear();
     inventoryChanged(true);
     save();
 }
@@ -181,7 +222,7 @@ void Inventory::GenerateItemEvent(const InventoryItem* item, E_ItemEventType req
         event.OnEvent.Invoke();
         ++count;
     }
-    if (count != 1)
+    if (count != 1 && verboseDebug)
         mDebug("There is a possibility for missing/duplicate events for the event '" +
                memberName(requestedEventType) + "' of item '" + item->name + "': There were " +
                std::to_string(count) + " events excuted.");
@@ -197,7 +238,7 @@ void Inventory::GenerateCategoryEvent(ItemDefinitions::E_ItemCategory category,
         event.OnEvent.Invoke();
         ++count;
     }
-    if (count != 1)
+    if (count != 1 && verboseDebug)
         mDebug("There is a possibility for missing/duplicate events for the event '" +
                memberName(requestedEventType) + "' of category '" + memberName(category) +
                "': There were " + std::to_string(count) + " events excuted.");
@@ -220,12 +261,27 @@ void Inventory::removeInventoryChangeListener(const void* owner) {
                   [owner](const ChangeListener& l) { return l.owner == owner; });
 }
 
+void Inventory::storeEntry(std::size_t index) {
+    // Before the load there is no stored text; save refuses then too.
+    if (!loaded) return;
+    std::vector<std::string>& pieces = stored_->entries;
+    // Only an append can leave the pieces one short; anything else is caught up in save.
+    if (index == pieces.size()) pieces.emplace_back();
+    if (index < pieces.size()) pieces[index] = entryText(inventory.items[index]);
+}
+
 void Inventory::save() {
     if (!loaded) {
         logError("Inventor can not be altered bevore it is loaded. Your change is lost.");
         return;
     }
-    SecureKeystash::SetString(jsonKey, toJsonText(inventory));
+    // Entries changed from outside the inventory's own operations show as a different count.
+    std::vector<std::string>& pieces = stored_->entries;
+    if (pieces.size() != inventory.items.size()) {
+        pieces.clear();
+        for (const C_ItemAmount& entry : inventory.items) pieces.push_back(entryText(entry));
+    }
+    stored_->queue();
 }
 
 void Inventory::loadCatalog() {
@@ -250,6 +306,12 @@ void Inventory::load() {
             entry.loadedFromCatalog = false;
         }
     }
+    forgetHeldIndex();
+    // A text of its own: a copied inventory must not edit its original's.
+    stored_ = StoredText::scrambled(jsonKey);
+    stored_->head = "{\"items\":[";
+    stored_->tail = "]}";
+    for (const C_ItemAmount& entry : inventory.items) stored_->entries.push_back(entryText(entry));
     loaded = true;
 }
 

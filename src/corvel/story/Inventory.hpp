@@ -3,8 +3,10 @@
 #include <boost/describe.hpp>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "corvel/platform/Hook.hpp"
@@ -19,6 +21,7 @@
 namespace corvel {
 
 class Inventory_UIItem;
+class StoredText;
 
 // How many of each item the player holds. The catalog is every InventoryItem asset of the
 // game; held amounts are written to the scrambled store after every change and read once at
@@ -166,13 +169,25 @@ public:
 private:
     // Where the held entry of the key is, if any.
     std::optional<std::size_t> heldIndex(const std::string& key) const;
+    void indexHeldEntries() const;
+    // Entries moved: the index is rebuilt at the next look-up.
+    void forgetHeldIndex() { heldIndexedCount_ = kNotIndexed; }
     // Spawns one panel copy under the parent; shared by the detail and new-item panels.
     void spawnPanel(const C_ItemAmount& ia, const Ref<SceneObject>& parent,
                     const TemplateRef& blueprint, TemplateRef InventoryItem::*overridePanel,
                     Ref<SceneObject>& spawned, Ref<Inventory_UIItem>& uiItem);
     Routine refreshDisplaysNextFrame();
+    // The stored text of the entry at that position, after the entry changed.
+    void storeEntry(std::size_t index);
 
     bool loaded = false;
+    // The stored text, one piece per entry of inventory.items.
+    std::shared_ptr<StoredText> stored_;
+    // The position of the first entry of each definition's key, for the entries count it was
+    // built for: entries changed from outside the inventory's operations show by their count.
+    static constexpr std::size_t kNotIndexed = static_cast<std::size_t>(-1);
+    mutable std::unordered_map<std::string, std::size_t> heldByKey_;
+    mutable std::size_t heldIndexedCount_ = kNotIndexed;
     // Items whose new-item panel could not be created: a scene without the panel would
     // otherwise say so at every gain of the item.
     std::vector<std::string> panelFailuresReported_;

@@ -7,8 +7,10 @@
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/JsonText.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/story/StoredText.hpp"
 
 namespace corvel {
 
@@ -36,6 +38,21 @@ StoredQuestBook storedForm(const Quests::C_Quests& book) {
     for (std::size_t position : book.activeQuests)
         if (position < book.quests.size()) stored.activeQuests.push_back(book.quests[position]);
     return stored;
+}
+
+// What the record writer gives for one state of StoredQuestBook.
+std::string stateText(const State& state) {
+    std::string out = "{\"questKey\":";
+    appendJsonString(out, state.questKey);
+    out += ",\"quest\":";
+    const QuestDefinition* definition = state.quest.get();
+    appendJsonName(out, definition ? &definition->name : nullptr);
+    out += ",\"activeState\":";
+    appendJsonInt(out, static_cast<std::int64_t>(state.activeState));
+    out += ",\"loadedFromCatalog\":";
+    appendJsonBool(out, state.loadedFromCatalog);
+    out += '}';
+    return out;
 }
 
 }  // namespace
@@ -103,6 +120,7 @@ void Quests::removeFromActive(std::size_t position) {
 void Quests::finishState(std::size_t position) {
     if (position >= questBook.quests.size()) return;
     questBook.quests[position].activeState = E_QuestActiveState::finished;
+    storeState(position);
     // A hook or the reward may change the book (even delete it), so the state is not held
     // across them.
     const State finished = questBook.quests[position];
@@ -192,6 +210,7 @@ int Quests::SetRandomQuestActiveGetCandidateCount() {
     const std::size_t chosen =
         candidates[static_cast<std::size_t>(world().random().Range(0, count))];
     questBook.quests[chosen].activeState = E_QuestActiveState::active;
+    storeState(chosen);
     questBook.activeQuests.push_back(chosen);
     questsChanged(true);
     save();
@@ -222,6 +241,7 @@ void Quests::AbortActiveQuests() {
         questBook.activeQuests.pop_back();
         if (position >= questBook.quests.size()) continue;
         questBook.quests[position].Reset();
+        storeState(position);
         if (const QuestDefinition* definition = questBook.quests[position].quest.get())
             GenerateQuestEvent(definition, E_QuestEventType::aborted);
     }
@@ -236,6 +256,7 @@ void Quests::ResetQuestbook() {
     questBook.nrOfFinishedQuests = 0;
     questBook.activeQuests.clear();
     for (C_QuestState& state : questBook.quests) state.Reset();
+    storeAllStates();
     TryAutomaticRefill();
     questsChanged(true);
     save();
@@ -243,6 +264,7 @@ void Quests::ResetQuestbook() {
 
 void Quests::DeleteQuestbook() {
     questBook = C_Quests();
+    storeAllStates();
     questsChanged(true);
     save();
 }
@@ -254,11 +276,13 @@ int Quests::GetNrOfActiveQuests() const {
 }
 
 int Quests::GetNrOfAvailableQuests() const {
+    if (loaded && storedStates_.size() == questBook.quests.size()) return availableCount_;
     return static_cast<int>(std::count_if(questBook.quests.begin(), questBook.quests.end(),
                                           [](const State& s) { return s.loadedFromCatalog; }));
 }
 
 int Quests::GetNrOfFinishedQuests() const {
+    if (loaded && storedStates_.size() == questBook.quests.size()) return finishedCount_;
     return static_cast<int>(std::count_if(
         questBook.quests.begin(), questBook.quests.end(),
         [](const State& s) { return s.activeState == E_QuestActiveState::finished; }));
@@ -381,8 +405,40 @@ void Quests::load() {
             state.loadedFromCatalog = false;
         }
     }
+    // A text of its own: a copied book must not edit its original's.
+    stored_ = StoredText::scrambled(jsonKey);
     loaded = true;
+    storeAllStates();
     if (grew) save();
+}
+
+void Quests::storeState(std::size_t position) {
+    // Before the load there is no stored text; save refuses then too.
+    if (!loaded) return;
+    std::vector<std::string>& pieces = stored_->entries;
+    if (position >= pieces.size() || position >= questBook.quests.size()) return;
+    const State& state = questBook.quests[position];
+    pieces[position] = stateText(state);
+    E_QuestActiveState& was = storedStates_[position];
+    finishedCount_ +=
+        (state.activeState == E_QuestActiveState::finished) - (was == E_QuestActiveState::finished);
+    was = state.activeState;
+}
+
+void Quests::storeAllStates() {
+    if (!loaded) return;
+    std::vector<std::string>& pieces = stored_->entries;
+    pieces.clear();
+    pieces.reserve(questBook.quests.size());
+    storedStates_.clear();
+    availableCount_ = 0;
+    finishedCount_ = 0;
+    for (const State& state : questBook.quests) {
+        pieces.push_back(stateText(state));
+        storedStates_.push_back(state.activeState);
+        availableCount_ += state.loadedFromCatalog;
+        finishedCount_ += state.activeState == E_QuestActiveState::finished;
+    }
 }
 
 void Quests::save() {
@@ -390,7 +446,28 @@ void Quests::save() {
         logError("Quest book can not be altered bevore it is loaded. Your change is lost.");
         return;
     }
-    SecureKeystash::SetString(jsonKey, toJsonText(storedForm(questBook)));
+    // States added or dropped from outside the book's own operations show as a different count.
+    if (stored_->entries.size() != questBook.quests.size()) storeAllStates();
+    std::string& head = stored_->head;
+    head = "{\"nrOfQuests\":";
+    appendJsonInt(head, questBook.nrOfQuests);
+    head += ",\"nrOfActiveQuests\":";
+    appendJsonInt(head, questBook.nrOfActiveQuests);
+    head += ",\"nrOfFinishedQuests\":";
+    appendJsonInt(head, questBook.nrOfFinishedQuests);
+    head += ",\"quests\":[";
+    // The active list is stored as copies of its states.
+    std::string& tail = stored_->tail;
+    tail = "],\"activeQuests\":[";
+    bool first = true;
+    for (std::size_t position : questBook.activeQuests) {
+        if (position >= questBook.quests.size()) continue;
+        if (!first) tail += ',';
+        first = false;
+        tail += stored_->entries[position];
+    }
+    tail += "]}";
+    stored_->queue();
 }
 
 std::vector<std::string> Quests::getTranslatableTerms() {

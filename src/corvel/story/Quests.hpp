@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace corvel {
 
 class CardStack;
+class StoredText;
 
 // The quest book: a catalog of every quest definition and one state per quest. Quests are
 // activated at random among those whose activation conditions hold, up to a maximum; an
@@ -195,6 +197,18 @@ private:
     void removeFromActive(std::size_t position);
     bool isActivePosition(std::size_t position) const;
     bool isCandidate(const C_QuestState& state) const;
+    // The stored text of the state at that position, after the state changed.
+    void storeState(std::size_t position);
+    void storeAllStates();
+
+    // The stored text, one piece per state of questBook.quests; the head holds the counters
+    // and the tail the copies of the active states.
+    std::shared_ptr<StoredText> stored_;
+    // The states as their pieces show them, and the counts over them, so a change costs the
+    // same however many quests the book holds.
+    std::vector<E_QuestActiveState> storedStates_;
+    int availableCount_ = 0;
+    int finishedCount_ = 0;
 };
 
 }  // namespace corvel

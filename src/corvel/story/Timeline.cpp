@@ -6,10 +6,12 @@
 
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/JsonText.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/story/StoredText.hpp"
 #include "corvel/text/TextReplacement.hpp"
 #include "corvel/text/TranslationManager.hpp"
 #include "corvel/values/ValueScript.hpp"
@@ -30,6 +32,23 @@ void invokeAll(const std::vector<Timeline::Listener>& listeners) {
     const auto copy = listeners;
     for (const auto& listener : copy)
         if (listener.call) listener.call();
+}
+
+// What the record writer gives for one event of C_History.
+std::string eventText(const Timeline::C_TimelineData& entry) {
+    std::string out = "{\"year\":";
+    appendJsonInt(out, entry.year);
+    out += ",\"addText\":";
+    appendJsonString(out, entry.addText);
+    out += ",\"timelineKey\":";
+    appendJsonString(out, entry.timelineKey);
+    out += ",\"historyEvent\":";
+    const HistoryEvent* event = entry.historyEvent.get();
+    appendJsonName(out, event ? &event->name : nullptr);
+    out += ",\"loadedFromCatalog\":";
+    appendJsonBool(out, entry.loadedFromCatalog);
+    out += '}';
+    return out;
 }
 
 }  // namespace
@@ -153,6 +172,7 @@ HistoryEvent* Timeline::GetEventFromCatalogByKey(const std::string& key) const {
 
 void Timeline::ResetHistoryData() {
     history = C_History{};
+    if (loaded) stored_->entries.clear();
     maxYear = 0;
     history.timelineEnd = 0;
     displayedHistory.clear();
@@ -217,7 +237,18 @@ void Timeline::save() {
         logError("Timeline can not be altered bevore it is loaded. Your change is lost.");
         return;
     }
-    SecureKeystash::SetString(jsonKey, toJsonText(history));
+    // Events are only ever appended; a history replaced from outside shows as fewer events.
+    std::vector<std::string>& pieces = stored_->entries;
+    if (pieces.size() > history.events.size()) pieces.clear();
+    for (std::size_t i = pieces.size(); i < history.events.size(); ++i)
+        pieces.push_back(eventText(history.events[i]));
+    std::string& tail = stored_->tail;
+    tail = "],\"timelineEnd\":";
+    appendJsonInt(tail, history.timelineEnd);
+    tail += ",\"startYearOffset\":";
+    appendJsonInt(tail, history.startYearOffset);
+    tail += '}';
+    stored_->queue();
 }
 
 void Timeline::loadCatalog() {
@@ -235,6 +266,10 @@ void Timeline::load() {
         entry.historyEvent = definition;
         entry.loadedFromCatalog = definition != nullptr;
     }
+    // A text of its own: a copied timeline must not edit its original's.
+    stored_ = StoredText::scrambled(jsonKey);
+    stored_->head = "{\"events\":[";
+    for (const auto& entry : history.events) stored_->entries.push_back(eventText(entry));
     createDisplayedHistory();
     loaded = true;
 }

@@ -3,6 +3,7 @@
 #include <boost/describe.hpp>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 namespace corvel {
 
+class StoredText;
 class ValueScript;
 
 // The history of the current reign. The year of an entry is the rounded amount of one game
@@ -117,6 +119,8 @@ private:
 
     bool loaded = false;
     Ref<ValueScript> vs;
+    // The stored text, one piece per recorded event.
+    std::shared_ptr<StoredText> stored_;
 };
 
 }  // namespace corvel
