@@ -265,6 +265,21 @@ TEST_F(PrefsStoreFileTest, DeletesSurviveAReopen) {
     EXPECT_EQ(sorted(*store), (Entries{{"kept", 1}, {"deleted then set", "back"s}}));
 }
 
+// A scripted relaunch opens the file while the last run's connection is still closing: its
+// truncating checkpoint would hold the write lock against the new run's first commits.
+TEST_F(PrefsStoreFileTest, AReopenInTheSameProcessStartsAfterTheLastCloseFoldedItsLogIn) {
+    auto store = open();
+    const std::string big(4000, 'x');  // about 2 MB of log: a checkpoint of some milliseconds
+    for (int i = 0; i < 500; ++i) store->SetString("entry " + std::to_string(i), big);
+    store->endFrame();
+    store->flush();
+    ASSERT_GT(fs::file_size(file().string() + "-wal"), 1'000'000u);
+    reopen(store);
+
+    EXPECT_EQ(fs::file_size(file().string() + "-wal"), 0u);
+    EXPECT_EQ(store->GetString("entry 499"), big);
+}
+
 TEST_F(PrefsStoreFileTest, DeleteAllKeepsOnlyTheSetsAfterItInTheSameFrame) {
     auto store = open();
     store->SetInt("a", 1);

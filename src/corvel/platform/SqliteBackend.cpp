@@ -58,8 +58,16 @@ struct Connection {
 class Closer {
 public:
     static void close(std::unique_ptr<Connection> connection) {
-        static Closer closer;
-        closer.add(std::move(connection));
+        instance().add(std::move(connection));
+    }
+
+    // A store opened again in the same process (a scripted relaunch) waits for the closes in
+    // progress, as a relaunched process starts only after the last one exited: otherwise the
+    // closing checkpoint holds the write lock while the new run's first commits wait for it.
+    static void awaitCloses() {
+        Closer& closer = instance();
+        std::unique_lock lock(closer.mutex_);
+        closer.idle_.wait(lock, [&] { return closer.queue_.empty() && !closer.retiring_; });
     }
 
     ~Closer() {
@@ -73,6 +81,11 @@ public:
 
 private:
     Closer() : thread_([this] { run(); }) {}
+
+    static Closer& instance() {
+        static Closer closer;
+        return closer;
+    }
 
     void add(std::unique_ptr<Connection> connection) {
         {
@@ -88,9 +101,12 @@ private:
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
             auto closing = std::exchange(queue_, {});
+            retiring_ = true;
             lock.unlock();
             for (std::unique_ptr<Connection>& connection : closing) retire(std::move(connection));
             lock.lock();
+            retiring_ = false;
+            idle_.notify_all();
         }
     }
 
@@ -106,7 +122,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::vector<std::unique_ptr<Connection>> queue_;
+    bool retiring_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last: it starts once the rest is ready
 };
@@ -140,6 +158,7 @@ class SqliteBackend final : public StoreBackend {
 public:
     explicit SqliteBackend(const fs::path& file)
         : name_(file.string()), c_(std::make_unique<Connection>()) {
+        Closer::awaitCloses();
         open(file);
         writer_ = std::thread([this] { writerLoop(); });
     }
