@@ -121,12 +121,4 @@ bool CompiledConditions::met(const Step& step) const {
     return manager && manager->getConditionMet(*step.source, false);
 }
 
-bool CompiledConditions::allMet(Range range) const {
-    // The uncompiled check fails every non-empty list without a manager.
-    if (range.begin != range.end && !loaded_) return false;
-    for (std::uint32_t i = range.begin; i < range.end; ++i)
-        if (!met(steps_[i])) return false;
-    return true;
-}
-
 }  // namespace corvel

@@ -37,7 +37,23 @@ public:
     // read here, so call it again after values changed.
     void load(const valueManager* manager);
     // In list order up to the first condition that does not hold, as the uncompiled check.
-    bool allMet(Range range) const;
+    // Inline: the deck asks it for every card, and most lists are empty or standard.
+    bool allMet(Range range) const {
+        if (range.begin == range.end) return true;
+        // The uncompiled check fails every non-empty list without a manager.
+        if (!loaded_) return false;
+        for (std::uint32_t i = range.begin; i < range.end; ++i) {
+            const Step& step = steps_[i];
+            if (step.kind == Kind::standard) {
+                const Slot& left = slots_[step.left];
+                if (!(left.present && step.valueMin <= left.amount && left.amount <= step.valueMax))
+                    return false;
+            } else if (!met(step)) {
+                return false;
+            }
+        }
+        return true;
+    }
 
 private:
     enum class Kind : std::uint8_t { standard, compareValues, delegated };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "corvel/platform/Component.hpp"
+#include "corvel/platform/FormattedNumber.hpp"
 #include "corvel/platform/Hook.hpp"
 #include "corvel/platform/Resources.hpp"
 #include "corvel/platform/Widgets.hpp"
@@ -142,6 +143,8 @@ private:
     // store, where its name could be another entry's key.
     bool takesPart() const { return isKnownValueType(valueType); }
     bool reportedMissingPreviewLook_ = false;
+    // The amount's text, which the interface shows every frame.
+    FormattedNumber uiText_;
 };
 
 }  // namespace corvel
