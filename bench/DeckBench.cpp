@@ -432,6 +432,48 @@ BENCHMARK(BM_DeckCandidateRebuild)
     ->Iterations(20000)
     ->Unit(benchmark::kMicrosecond);
 
+// The deck's part of an answer alone, back to back on the same values: the rebuild, the
+// weighted pick and the recorded draw with its four stored entries. allocations_per_draw
+// counts the frame thread's calls of operator new, the store's hand-off to its writer
+// included.
+void BM_DeckDraw(benchmark::State& state) {
+    const std::unique_ptr<DeckGame> started = startGame(state, static_cast<int>(state.range(0)));
+    if (!started) return;
+    DeckGame& game = *started;
+    CardStack& stack = DeckGame::deck();
+    // No follow-up: every draw is the weighted one.
+    stack.followUpCard = {};
+    stack.clearFollowUpStack();
+    PrefsStore& store = game.session().world().store();
+    // Past the draws whose lists and buffers still grow.
+    for (int i = 0; i < 50; ++i) stack.drawNextCard();
+    store.flush();
+
+    Percentiles draws(state.max_iterations);
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        const std::uint64_t allocationsBefore = bench::allocationsOnThisThread();
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(stack.drawNextCard());
+        const auto done = Clock::now();
+        allocations += bench::allocationsOnThisThread() - allocationsBefore;
+        state.SetIterationTime(std::chrono::duration<double>(done - start).count());
+        draws.add(micros(done - start));
+        // The frame's writes go to the writer, as at the end of the answer's frame.
+        store.endFrame();
+    }
+    draws.report(state, "draw");
+    state.counters["allocations_per_draw"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["log_complaints"] = game.complaints();
+}
+BENCHMARK(BM_DeckDraw)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
+
 // ---- the same work as a plain loop ----
 
 // The generated deck as flat arrays: a card's conditions are a range of `conditions`, a group's
