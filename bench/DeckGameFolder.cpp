@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace corvel::bench {
@@ -10,15 +9,10 @@ namespace corvel::bench {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
 
 constexpr int kGroups = 10;
-constexpr int kCardsPerGroup = 100;
-constexpr int kCards = kGroups * kCardsPerGroup;
 // The group whose own condition does not hold while the values stay near their middle.
 constexpr int kClosedGroup = kGroups - 1;
-const char* const kValueNames[] = {"mayor_money", "mayor_people", "mayor_party", "mayor_police"};
-constexpr int kValueCount = 4;
 
 void writeJson(const fs::path& file, const Json& json) {
     std::ofstream(file) << json.dump(2);
@@ -30,7 +24,7 @@ Json call(const char* target, const char* component, const char* method) {
 
 std::string cardName(int i) {
     std::string digits = std::to_string(i);
-    return "Card" + std::string(4 - digits.size(), '0') + digits;
+    return "Card" + std::string(digits.size() < 5 ? 5 - digits.size() : 0, '0') + digits;
 }
 
 Json standardCondition(const char* value, float min, float max) {
@@ -68,7 +62,20 @@ Json text(const std::string& content, const char* field) {
     return {{"textContent", content}, {"textField", field}};
 }
 
-Json cardTemplate(int i, bool withConditions) {
+Json valueObject(const char* value) {
+    const Json gameOver = Json::array({call("Game", "GameStateManager", "executeGameover")});
+    return {
+        {"name", value},
+        {"components",
+         Json::array({{{"type", "ValueScript"},
+                       {"valueType", value},
+                       {"limits", {{"min", 0}, {"max", 100}, {"randomMin", 45}, {"randomMax", 55}}},
+                       {"events", {{"OnMin", gameOver}, {"OnMax", gameOver}}}}})}};
+}
+
+}  // namespace
+
+Json cardTemplate(int i, int cards, bool withConditions) {
     // Six pairs of the four values, so every value is moved by some cards.
     static constexpr int kPairs[6][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {0, 3}, {1, 2}};
     const char* a = kValueNames[kPairs[i % 6][0]];
@@ -83,7 +90,7 @@ Json cardTemplate(int i, bool withConditions) {
                    {{"valueChanges", Json::array({valueChange(a, -step), valueChange(b, step)})}}}};
     // A few answers queue a later card, so the follow-up queue is in use.
     if (i % 50 == 1) {
-        left["modifiers"]["followUpCard"] = cardName((i + 7) % kCards);
+        left["modifiers"]["followUpCard"] = cardName((i + 7) % cards);
         left["modifiers"]["followUpDelay"] = {{"min", 2}, {"max", 4}};
     }
 
@@ -115,31 +122,21 @@ Json cardTemplate(int i, bool withConditions) {
         {"children", children}};
 }
 
-Json valueObject(const char* value) {
-    const Json gameOver = Json::array({call("Game", "GameStateManager", "executeGameover")});
-    return {
-        {"name", value},
-        {"components",
-         Json::array({{{"type", "ValueScript"},
-                       {"valueType", value},
-                       {"limits", {{"min", 0}, {"max", 100}, {"randomMin", 45}, {"randomMax", 55}}},
-                       {"events", {{"OnMin", gameOver}, {"OnMax", gameOver}}}}})}};
-}
-
-Json deckScene() {
+Json deckScene(int cards) {
+    const int cardsPerGroup = cards / kGroups;
     Json values = Json::array();
     for (const char* value : kValueNames) values.push_back(valueObject(value));
 
     Json groups = Json::array();
     for (int g = 0; g < kGroups; ++g) {
-        Json cards = Json::array();
-        for (int c = 0; c < kCardsPerGroup; ++c) cards.push_back(cardName(g * kCardsPerGroup + c));
+        Json names = Json::array();
+        for (int c = 0; c < cardsPerGroup; ++c) names.push_back(cardName(g * cardsPerGroup + c));
         Json group = {{"groupName", "Group" + std::to_string(g)}};
         if (g == kClosedGroup)
             group["subStackCondition"] = Json::array({standardCondition("mayor_party", 0, 30)});
         else if (g % 2 == 0)
             group["subStackCondition"] = Json::array({standardCondition("mayor_money", 0, 100)});
-        group["groupCards"] = cards;
+        group["groupCards"] = names;
         groups.push_back(group);
     }
 
@@ -184,16 +181,14 @@ Json deckScene() {
                   {{"name", "Table"}}})}};
 }
 
-}  // namespace
-
-void writeDeckGame(const fs::path& dir) {
+void writeDeckGame(const fs::path& dir, int cards) {
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "templates");
     writeJson(dir / "game.json", {{"name", "deckbench"}, {"firstScene", "Main"}});
-    writeJson(dir / "scenes" / "Main.json", deckScene());
-    for (int i = 0; i < kCards; ++i)
-        writeJson(dir / "templates" / (cardName(i) + ".json"), cardTemplate(i, i % 2 == 0));
-    Json fallback = cardTemplate(0, false);
+    writeJson(dir / "scenes" / "Main.json", deckScene(cards));
+    for (int i = 0; i < cards; ++i)
+        writeJson(dir / "templates" / (cardName(i) + ".json"), cardTemplate(i, cards, i % 2 == 0));
+    Json fallback = cardTemplate(0, cards, false);
     fallback["name"] = "Fallback";
     writeJson(dir / "templates" / "Fallback.json", fallback);
 }

@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "BenchSupport.hpp"
+#include "NaiveStores.hpp"
 #include "corvel/platform/PrefsStore.hpp"
 
 namespace corvel {
@@ -159,48 +159,10 @@ void BM_StoreClose(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreClose)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
 
-// One autocommit upsert per entry on the frame thread, into the same table as the store's.
-class AutocommitFile {
-public:
-    AutocommitFile(const fs::path& file, const char* pragmas) {
-        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) fail("open");
-        exec(pragmas);
-        exec("CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID");
-        if (sqlite3_prepare_v2(db_,
-                               "INSERT INTO entries(key, value) VALUES(?1, ?2)"
-                               " ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                               -1, &upsert_, nullptr) != SQLITE_OK) {
-            fail("prepare");
-        }
-    }
-    ~AutocommitFile() {
-        sqlite3_finalize(upsert_);
-        sqlite3_close(db_);
-    }
-
-    void set(const std::string& key, const std::string& value) {
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_blob(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-        if (sqlite3_step(upsert_) != SQLITE_DONE) fail("upsert");
-        sqlite3_reset(upsert_);
-    }
-
-private:
-    void exec(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
-    }
-    [[noreturn]] void fail(const std::string& what) {
-        throw std::runtime_error(what + ": " + sqlite3_errmsg(db_));
-    }
-
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
-};
-
 void runAutocommit(benchmark::State& state, const char* pragmas) {
     const Workload& w = workload();
     TempDir dir;
-    AutocommitFile db(dir.path() / "prefs.db", pragmas);
+    bench::AutocommitFile db(dir.path() / "prefs.db", pragmas);
     for (const auto& key : w.keys) db.set(key, "initial");
 
     Percentiles frameTimes(state.max_iterations);

@@ -109,6 +109,8 @@ TEST_F(DeckTest, WithNothingDrawableTheFallbackComesEveryTimeUntilACandidateExis
     EXPECT_EQ(stored("Cind"), R"({"groupIndex":0,"cardSubIndex":0,"validIndex":false})");
 
     locked.conditions.clear();
+    // Templates are definitions the deck reads once; code that edits one says so.
+    deck->templatesChanged();
     EXPECT_EQ(draws(1), names({"Locked"}));
     EXPECT_EQ(stored("drawCnt"), R"({"cnt":[{"drawCnt":[0,1]}]})");
     EXPECT_EQ(stored("Cind"), R"({"groupIndex":0,"cardSubIndex":1,"validIndex":true})");
@@ -455,6 +457,38 @@ TEST_F(DeckTest, StoredCountsAtTheEndsOfTheirRangeStopThere) {
     // Used up for good: the count did not come round to the negative end.
     deck->followUpCard = {};
     EXPECT_EQ(draws(1), names({"Fallback"}));
+}
+
+// The deck writes its entries without the JSON tree; they must be what the record writer gives.
+TEST_F(DeckTest, StoredEntriesAreTheRecordWritersText) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    card("A");
+    card("B");
+    start({{"Main", {}, {ref("A"), ref("B")}}, {"Empty", {}, {}}, {"Last", {}, {ref("A")}}});
+    deck->cardDrawCount.cnt = {{{9, 10}}, {}, {{kMax}}};
+    deck->cardBlockCount.cnt = {{{kMin, -1}}, {}, {{123457}}};
+    deck->followUpStack.followUpStack = {{{-1, 0, false}, kMin, 0}, {{2, 100, true}, 11, kMax}};
+    deck->lastCardIndex = {-12, kMax, false};
+
+    deck->addDrawCnt(ref("B"));
+    deck->decrementBlockCounts();
+    deck->decreaseFollowUpStackTime();
+    deck->saveCardIndex();
+    EXPECT_EQ(stored("drawCnt"),
+              R"({"cnt":[{"drawCnt":[9,11]},{"drawCnt":[]},{"drawCnt":[2147483647]}]})");
+    EXPECT_EQ(stored("drawCnt"), toJsonText(deck->cardDrawCount));
+    EXPECT_EQ(stored("blockCnt"), toJsonText(deck->cardBlockCount));
+    EXPECT_EQ(stored("followUpStack"), toJsonText(deck->followUpStack));
+    EXPECT_EQ(stored("Cind"), toJsonText(deck->lastCardIndex));
+
+    deck->cardDrawCount.cnt.clear();
+    deck->followUpStack.followUpStack.clear();
+    deck->decreaseFollowUpStackTime();
+    deck->resetCardStack();
+    EXPECT_EQ(stored("followUpStack"), R"({"followUpStack":[]})");
+    EXPECT_EQ(stored("drawCnt"), toJsonText(deck->cardDrawCount));
+    EXPECT_EQ(stored("Cind"), toJsonText(deck->lastCardIndex));
 }
 
 TEST_F(DeckTest, UnreadableStoredEntriesAreResetWithAWarningNamingTheKey) {

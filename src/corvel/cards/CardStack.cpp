@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/describe/members.hpp>
 #include <boost/mp11/algorithm.hpp>
+#include <cassert>
 #include <charconv>
 #include <cstddef>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/text/TextReplacementDisplay.hpp"
+#include "corvel/values/valueManager.hpp"
 
 namespace corvel {
 
@@ -28,38 +30,81 @@ std::size_t at(std::int32_t index) {
     return static_cast<std::size_t>(index);
 }
 
-// The name of a record's only member, as its description gives it.
+// The deck's stored records as toJsonText writes them (members in declaration order), without
+// the JSON tree in between and appended to storage the caller keeps: the count tables have an
+// entry per card and are written at every draw. Whole numbers, flags, lists and records only.
+void appendJson(std::string& out, std::int32_t number);
+void appendJson(std::string& out, bool flag);
+void appendJson(std::string& out, const std::vector<std::int32_t>& list);
 template <class T>
-constexpr const char* onlyMemberName() {
-    using Members = boost::describe::describe_members<T, boost::describe::mod_public>;
-    static_assert(boost::mp11::mp_size<Members>::value == 1);
-    return boost::mp11::mp_front<Members>::name;
+void appendJson(std::string& out, const std::vector<T>& list);
+template <class T>
+requires boost::describe::has_describe_members<T>::value void appendJson(std::string& out,
+                                                                         const T& record);
+
+void appendJson(std::string& out, std::int32_t number) {
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, written.ptr);
 }
 
-// A count table as toJsonText writes it, without the JSON tree in between: the tables have an
-// entry per card and are written at every draw.
-template <class Table>
-std::string countTableText(const Table& table) {
-    using Group = CardStack::cardCount;
-    std::size_t entries = 0;
-    for (const Group& group : table.cnt) entries += group.drawCnt.size();
-    std::string text;
-    // Most counts have one digit.
-    text.reserve(16 + 16 * table.cnt.size() + 2 * entries);
-    text.append("{\"").append(onlyMemberName<Table>()).append("\":[");
-    for (std::size_t g = 0; g < table.cnt.size(); ++g) {
-        if (g > 0) text += ',';
-        text.append("{\"").append(onlyMemberName<Group>()).append("\":[");
-        const std::vector<std::int32_t>& counts = table.cnt[g].drawCnt;
-        for (std::size_t c = 0; c < counts.size(); ++c) {
-            if (c > 0) text += ',';
-            char digits[16];
-            const auto written = std::to_chars(digits, digits + sizeof digits, counts[c]);
-            text.append(digits, written.ptr);
-        }
-        text += "]}";
+void appendJson(std::string& out, bool flag) {
+    out += flag ? "true" : "false";
+}
+
+// The inner lists of the count tables, one entry per card: written in place.
+void appendJson(std::string& out, const std::vector<std::int32_t>& list) {
+    // "[", "]", and per number at most 11 characters and a comma.
+    const std::size_t start = out.size();
+    out.resize(start + 2 + 12 * list.size());
+    char* p = out.data() + start;
+    char* const end = out.data() + out.size();
+    *p++ = '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) *p++ = ',';
+        const std::int32_t number = list[i];
+        // Most counts are a single digit.
+        if (number >= 0 && number < 10)
+            *p++ = static_cast<char>('0' + number);
+        else
+            p = std::to_chars(p, end, number).ptr;
     }
-    text += "]}";
+    *p++ = ']';
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+template <class T>
+void appendJson(std::string& out, const std::vector<T>& list) {
+    out += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) out += ',';
+        appendJson(out, list[i]);
+    }
+    out += ']';
+}
+
+template <class T>
+requires boost::describe::has_describe_members<T>::value void appendJson(std::string& out,
+                                                                         const T& record) {
+    using Members = boost::describe::describe_members<T, boost::describe::mod_public>;
+    out += '{';
+    bool first = true;
+    boost::mp11::mp_for_each<Members>([&](auto member) {
+        if (!first) out += ',';
+        first = false;
+        out += '"';
+        out += member.name;
+        out += "\":";
+        appendJson(out, record.*member.pointer);
+    });
+    out += '}';
+}
+
+// The record's text in `text`, whose storage is reused.
+template <class Record>
+const std::string& recordText(std::string& text, const Record& record) {
+    text.clear();
+    appendJson(text, record);
     return text;
 }
 
@@ -126,29 +171,38 @@ std::int32_t CardStack::countAt(const std::vector<cardCount>& table, const cardI
 
 // ---- choice of the next card ----
 
-bool CardStack::isCandidate(const EventScript* script, const cardIndex& position) const {
+bool CardStack::isCandidate(const IndexedCard& entry) const {
     // Conditions first, as their evaluation may report misconfigured values.
-    if (script && !EventScript::AreConditinsForResultMet(script->conditions)) return false;
+    if (entry.script && !conditions_.allMet(entry.conditions)) return false;
     // Counts are looked up by the first occurrence, the position every draw is recorded at.
-    if (countAt(cardBlockCount.cnt, position) >= 1) return false;
+    if (countAt(cardBlockCount.cnt, entry.first) >= 1) return false;
     // Without a card there is nothing more to decide by; the weighted draw reports and skips
     // it.
-    if (!script) return true;
-    return countAt(cardDrawCount.cnt, position) < script->maxDraws && script->isDrawable;
+    if (!entry.script) return true;
+    return countAt(cardDrawCount.cnt, entry.first) < entry.maxDraws && entry.isDrawable;
+}
+
+void CardStack::templatesChanged() {
+    templatesChanged_ = true;
 }
 
 const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
-    bool same = indexedGroupSizes_.size() == allCards.size();
+    bool same = !templatesChanged_ && indexedGroupSizes_.size() == allCards.size();
     for (std::size_t g = 0, flat = 0; same && g < allCards.size(); ++g) {
         const auto& cards = allCards[g].groupCards;
         same = indexedGroupSizes_[g] == cards.size();
         for (std::size_t c = 0; same && c < cards.size(); ++c, ++flat)
             same = indexedCards_[flat].root == cards[c].root;
     }
-    if (same) return indexedCards_;
+    if (same) {
+        assert(indexMatchesTemplates() && "a card template was edited without templatesChanged()");
+        return indexedCards_;
+    }
 
+    templatesChanged_ = false;
     indexedCards_.clear();
     indexedGroupSizes_.clear();
+    conditions_.clear();
     std::unordered_map<const SceneObject*, cardIndex> first;
     for (std::size_t g = 0; g < allCards.size(); ++g) {
         const auto& cards = allCards[g].groupCards;
@@ -157,90 +211,82 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
             const SceneObject* root = cards[c].root;
             const cardIndex here{static_cast<std::int32_t>(g), static_cast<std::int32_t>(c), true};
             // emplace keeps the earlier position of a template met again.
-            const cardIndex firstHere = first.emplace(root, here).first->second;
-            indexedCards_.push_back(
-                {root, root ? root->GetComponent<EventScript>() : nullptr, firstHere});
+            IndexedCard entry;
+            entry.root = root;
+            entry.first = first.emplace(root, here).first->second;
+            if (const EventScript* script = root ? root->GetComponent<EventScript>() : nullptr) {
+                entry.script = script;
+                entry.conditions = conditions_.add(script->conditions);
+                entry.cardPropability = script->cardPropability;
+                entry.maxDraws = script->maxDraws;
+                entry.isDrawable = script->isDrawable;
+                entry.isHighPriorityCard = script->isHighPriorityCard;
+            }
+            indexedCards_.push_back(entry);
         }
     }
     return indexedCards_;
 }
 
-const EventScript* CardStack::scriptOf(const IndexedCard& entry) {
-    // Components are only ever appended, so a component that still lives is still the first;
-    // one that has gone, or a template that had none, is asked again.
-    if (const EventScript* script = entry.script.get()) return script;
-    return entry.root ? entry.root->GetComponent<EventScript>() : nullptr;
+bool CardStack::indexMatchesTemplates() const {
+    for (const IndexedCard& entry : indexedCards_) {
+        const EventScript* script = entry.root ? entry.root->GetComponent<EventScript>() : nullptr;
+        if (script != entry.script) return false;
+        if (!script) continue;
+        if (entry.conditions.end - entry.conditions.begin != script->conditions.size() ||
+            entry.cardPropability != script->cardPropability ||
+            entry.maxDraws != script->maxDraws || entry.isDrawable != script->isDrawable ||
+            entry.isHighPriorityCard != script->isHighPriorityCard)
+            return false;
+    }
+    return true;
 }
 
-void CardStack::collectCandidates(std::vector<TemplateRef>& ordinary,
-                                  std::vector<std::size_t>& ordinaryEntries,
-                                  std::vector<TemplateRef>& highPriority) const {
-    ordinary.clear();
-    ordinaryEntries.clear();
-    highPriority.clear();
+void CardStack::collectCandidates(const Candidates& found) const {
+    found.ordinary.clear();
+    found.highPriority.clear();
+    found.weights.clear();
+    found.missing.clear();
     const std::vector<IndexedCard>& deck = indexedDeck();
+    // The amounts the card conditions read, once for the whole rebuild: evaluating conditions
+    // changes no value.
+    conditions_.load(valueManager::instance);
     std::size_t groupStart = 0;
     for (const cardCategory& group : allCards) {
         const std::size_t start = groupStart;
         groupStart += group.groupCards.size();
         if (!EventScript::AreConditinsForResultMet(group.subStackCondition)) continue;
         for (std::size_t c = 0; c < group.groupCards.size(); ++c) {
-            const TemplateRef card = group.groupCards[c];
-            // An empty entry is never drawn; the duplicate test reports it.
-            if (!card) continue;
             const IndexedCard& entry = deck[start + c];
-            const EventScript* script = scriptOf(entry);
-            if (!isCandidate(script, entry.first)) continue;
-            if (script && script->isHighPriorityCard) {
-                highPriority.push_back(card);
-            } else {
-                ordinary.push_back(card);
-                ordinaryEntries.push_back(start + c);
+            // An empty entry is never drawn; the duplicate test reports it.
+            if (!entry.root || !isCandidate(entry)) continue;
+            const TemplateRef card{entry.root};
+            if (entry.isHighPriorityCard) {
+                found.highPriority.push_back(card);
+                continue;
             }
+            found.ordinary.push_back(card);
+            if (entry.script)
+                found.weights.push_back({card, entry.cardPropability});
+            else
+                found.missing.push_back(card);
         }
     }
 }
 
 void CardStack::sortForPossibleCards() {
-    collectCandidates(availableCards, availableEntries_, highPriorityCards);
-}
-
-template <class Missing>
-void CardStack::weighOrdinary(const std::vector<TemplateRef>& ordinary,
-                              const std::vector<std::size_t>& ordinaryEntries,
-                              RandomElementWithPropability& chooser, Missing&& missing) const {
-    chooser.resetElements();
-    // The candidates as the last rebuild left them have their components at hand; a list
-    // changed since is looked up card by card.
-    const bool indexed = ordinaryEntries.size() == ordinary.size() &&
-                         std::equal(ordinary.begin(), ordinary.end(), ordinaryEntries.begin(),
-                                    [&](TemplateRef card, std::size_t entry) {
-                                        return entry < indexedCards_.size() &&
-                                               indexedCards_[entry].root == card.root;
-                                    });
-    for (std::size_t i = 0; i < ordinary.size(); ++i) {
-        const TemplateRef card = ordinary[i];
-        const EventScript* script = indexed ? scriptOf(indexedCards_[ordinaryEntries[i]])
-                                            : card.root->GetComponent<EventScript>();
-        if (!script) {
-            missing(card);
-            continue;
-        }
-        chooser.addElement(card, script->cardPropability);
-    }
+    collectCandidates({availableCards, highPriorityCards, weights_, missing_});
 }
 
 template <class By>
-auto CardStack::selectNext(std::vector<TemplateRef>& highPriority,
-                           const std::vector<TemplateRef>& ordinary,
-                           const std::vector<std::size_t>& ordinaryEntries,
-                           RandomElementWithPropability& chooser, By& by) const {
+auto CardStack::selectNext(const Candidates& found, RandomElementWithPropability& chooser,
+                           By& by) const {
     if (followUpCard) return by.certain(followUpCard, E_drawRule::followUp);
-    if (!highPriority.empty()) return by.uniform(highPriority);
+    if (!found.highPriority.empty()) return by.uniform(found.highPriority);
     // Also when every ordinary candidate lacked a card: the deck never runs dry.
-    if (!ordinary.empty()) {
-        weighOrdinary(ordinary, ordinaryEntries, chooser,
-                      [&](TemplateRef card) { by.missing(card); });
+    if (!found.ordinary.empty()) {
+        for (TemplateRef card : found.missing) by.missing(card);
+        by.fill(chooser, found.weights);
         if (!chooser.elements.empty()) return by.weighted(chooser);
     }
     return by.certain(fallBackCard, fallBackCard ? E_drawRule::fallback : E_drawRule::none);
@@ -264,6 +310,11 @@ struct DrawBy {
         cards.erase(cards.begin() + static_cast<std::ptrdiff_t>(pick));
         return card;
     }
+    // The weights go to the chooser and its old elements come back, so neither list
+    // gives up its storage.
+    void fill(RandomElementWithPropability& chooser, std::vector<propElement>& weights) const {
+        chooser.elements.swap(weights);
+    }
     TemplateRef weighted(RandomElementWithPropability& chooser) const {
         return chooser.getRandomElement();
     }
@@ -284,6 +335,10 @@ struct ChancesBy {
             out.cards.push_back({card, 1.0 / static_cast<double>(cards.size())});
         return out;
     }
+    void fill(RandomElementWithPropability& chooser,
+              const std::vector<propElement>& weights) const {
+        chooser.elements = weights;
+    }
     CardStack::DrawChances weighted(const RandomElementWithPropability& chooser) const {
         CardStack::DrawChances out{Rule::weighted, {}};
         const std::vector<double> chances = chooser.chances();
@@ -298,23 +353,31 @@ struct ChancesBy {
 }  // namespace
 
 TemplateRef CardStack::randomStandardCard() {
-    weighOrdinary(availableCards, availableEntries_, rndCard, reportMissingCard);
+    rndCard.resetElements();
+    for (TemplateRef card : availableCards) {
+        if (const EventScript* script = card ? card.root->GetComponent<EventScript>() : nullptr)
+            rndCard.addElement(card, script->cardPropability);
+        else
+            reportMissingCard(card);
+    }
     return rndCard.getRandomElement();
 }
 
 TemplateRef CardStack::chooseNextCard() {
-    sortForPossibleCards();
+    const Candidates found{availableCards, highPriorityCards, weights_, missing_};
+    collectCandidates(found);
     DrawBy by{world().random()};
-    return selectNext(highPriorityCards, availableCards, availableEntries_, rndCard, by);
+    return selectNext(found, rndCard, by);
 }
 
 CardStack::DrawChances CardStack::nextDrawChances() const {
-    std::vector<TemplateRef> ordinary, highPriority;
-    std::vector<std::size_t> ordinaryEntries;
-    collectCandidates(ordinary, ordinaryEntries, highPriority);
+    std::vector<TemplateRef> ordinary, highPriority, missing;
+    std::vector<propElement> weights;
+    const Candidates found{ordinary, highPriority, weights, missing};
+    collectCandidates(found);
     RandomElementWithPropability chooser;
     ChancesBy by;
-    return selectNext(highPriority, ordinary, ordinaryEntries, chooser, by);
+    return selectNext(found, chooser, by);
 }
 
 TemplateRef CardStack::drawNextCard() {
@@ -324,18 +387,23 @@ TemplateRef CardStack::drawNextCard() {
 }
 
 void CardStack::recordDraw(TemplateRef card) {
-    addDrawCnt(card);
+    // One look-up for the three steps that need the position.
+    const cardIndex position = getCardIndex(card);
+    countDrawAt(position);
     // Saved with the countdown that follows, in the same frame.
-    setBlockCnt(card);
+    blockAt(card, position);
     decrementBlockCounts();
-    lastCardIndex = getCardIndex(card);
+    lastCardIndex = position;
     saveCardIndex();
 }
 
 // ---- counts ----
 
 void CardStack::addDrawCnt(TemplateRef card) {
-    const cardIndex position = getCardIndex(card);
+    countDrawAt(getCardIndex(card));
+}
+
+void CardStack::countDrawAt(const cardIndex& position) {
     if (!position.validIndex) {
         logError(kNotInStack);
         return;
@@ -350,13 +418,12 @@ void CardStack::addDrawCnt(TemplateRef card) {
 }
 
 void CardStack::addBlockCnt(TemplateRef card) {
-    if (setBlockCnt(card)) saveBlockCounts();
+    if (blockAt(card, getCardIndex(card))) saveBlockCounts();
 }
 
-bool CardStack::setBlockCnt(TemplateRef card) {
+bool CardStack::blockAt(TemplateRef card, const cardIndex& position) {
     const EventScript* script = card ? card.root->GetComponent<EventScript>() : nullptr;
     if (!script || script->redrawBlockCnt == 0) return false;
-    const cardIndex position = getCardIndex(card);
     if (!position.validIndex) {
         logError(kNotInStack);
         return false;
@@ -512,19 +579,19 @@ std::vector<std::string> CardStack::getTranslatableTerms() {
 // ---- store ----
 
 void CardStack::saveDrawCounts() {
-    world().store().SetString(drawCntKey, countTableText(cardDrawCount));
+    world().store().SetString(drawCntKey, recordText(drawCntText_, cardDrawCount));
 }
 
 void CardStack::saveBlockCounts() {
-    world().store().SetString(blockCntKey, countTableText(cardBlockCount));
+    world().store().SetString(blockCntKey, recordText(blockCntText_, cardBlockCount));
 }
 
 void CardStack::saveCardIndex() {
-    world().store().SetString(cardIndexKey, toJsonText(lastCardIndex));
+    world().store().SetString(cardIndexKey, recordText(cardIndexText_, lastCardIndex));
 }
 
 void CardStack::saveFollowUpStack() {
-    world().store().SetString(followUpStackKey, toJsonText(followUpStack));
+    world().store().SetString(followUpStackKey, recordText(followUpStackText_, followUpStack));
 }
 
 void CardStack::loadCounts() {

@@ -16,6 +16,7 @@
 #include "corvel/platform/Object.hpp"
 #include "corvel/platform/Resources.hpp"
 #include "corvel/text/TranslatableContent.hpp"
+#include "corvel/values/CompiledConditions.hpp"
 
 namespace corvel {
 
@@ -165,6 +166,11 @@ public:
 
     // Rebuilds availableCards and highPriorityCards from the groups whose conditions hold.
     void sortForPossibleCards();
+    // Card templates are definitions: the deck reads the settings of its cards (conditions,
+    // weight, draw limit, drawability, priority) once, and again when allCards changes. Code
+    // that edits a template of the deck after that, as a test or a tool may, calls this so that
+    // the next draw reads them again.
+    void templatesChanged();
     // The weighted choice among availableCards; templates without a card are left out.
     TemplateRef randomStandardCard();
     // The next card after rebuilding the candidates: the follow-up card, else a high-priority
@@ -256,12 +262,28 @@ public:
                          (), ())
 
 private:
-    // One entry of allCards as the candidate rebuild needs it: the template, its card
-    // component when it had one, and its first occurrence, where its counts are kept.
+    // One entry of allCards as the candidate rebuild needs it, copied from its template when
+    // the deck is indexed: the template, its card component (none without one), its first
+    // occurrence, where its counts are kept, and the card's settings with its conditions
+    // compiled. The rebuild reads these alone, so it walks one array instead of every card's
+    // component.
     struct IndexedCard {
         const SceneObject* root = nullptr;
-        Ref<EventScript> script;
+        const EventScript* script = nullptr;
         cardIndex first;
+        CompiledConditions::Range conditions;
+        float cardPropability = 0;
+        std::int32_t maxDraws = 0;
+        bool isDrawable = false;
+        bool isHighPriorityCard = false;
+    };
+    // What one rebuild finds, in deck order: the weights are those of the ordinary candidates
+    // that have a card, `missing` the ordinary candidates that have none.
+    struct Candidates {
+        std::vector<TemplateRef>& ordinary;
+        std::vector<TemplateRef>& highPriority;
+        std::vector<propElement>& weights;
+        std::vector<TemplateRef>& missing;
     };
 
     // The result (execute, true when the card is to leave), onCardSwipe and the fly-out of one
@@ -291,43 +313,43 @@ private:
     // A cache, so mutable: the const questions about the next draw index the deck too.
     mutable std::vector<IndexedCard> indexedCards_;
     mutable std::vector<std::size_t> indexedGroupSizes_;
-    // The entry of indexedCards_ of each of availableCards, as the last rebuild left them.
-    std::vector<std::size_t> availableEntries_;
+    // The compiled conditions of indexedCards_.
+    mutable CompiledConditions conditions_;
+    // Set by templatesChanged: the next rebuild indexes the deck again.
+    mutable bool templatesChanged_ = false;
+    // What the last rebuild found beside availableCards and highPriorityCards; kept, as every
+    // draw refills them, so that a draw allocates nothing once they have grown.
+    std::vector<propElement> weights_;
+    std::vector<TemplateRef> missing_;
+    // The stored texts, written into the same storage at every save.
+    std::string drawCntText_, blockCntText_, cardIndexText_, followUpStackText_;
 
     // Zero counts for every card of allCards.
     std::vector<cardCount> zeroedCounts() const;
     // Reshapes a table to allCards, keeping the counts of positions that exist in both;
     // true when it had to change.
     bool resizeToDeck(std::vector<cardCount>& table) const;
-    // addBlockCnt without the save; true when a count was set.
-    bool setBlockCnt(TemplateRef card);
-    // The candidates of allCards in deck order, each list emptied first; ordinaryEntries is the
-    // entry of indexedCards_ of each ordinary candidate.
-    void collectCandidates(std::vector<TemplateRef>& ordinary,
-                           std::vector<std::size_t>& ordinaryEntries,
-                           std::vector<TemplateRef>& highPriority) const;
-    // Refills the chooser with the ordinary candidates by their weights; a candidate without a
-    // card is left out and handed to `missing`.
-    template <class Missing>
-    void weighOrdinary(const std::vector<TemplateRef>& ordinary,
-                       const std::vector<std::size_t>& ordinaryEntries,
-                       RandomElementWithPropability& chooser, Missing&& missing) const;
+    // addDrawCnt for the card's position.
+    void countDrawAt(const cardIndex& position);
+    // addBlockCnt for the card's position, without the save; true when a count was set.
+    bool blockAt(TemplateRef card, const cardIndex& position);
+    // The candidates of allCards in deck order, each list emptied first.
+    void collectCandidates(const Candidates& found) const;
     // The precedence of the next card over rebuilt candidates, written once for the draw and
     // for its chances: `by` says what a certain card, a uniform pick among the high-priority
-    // cards and a weighted pick give.
+    // cards and a weighted pick from the chooser give, and how a candidate without a card is
+    // reported. The chooser is filled from `found` only when the weighted pick is made.
     template <class By>
-    auto selectNext(std::vector<TemplateRef>& highPriority,
-                    const std::vector<TemplateRef>& ordinary,
-                    const std::vector<std::size_t>& ordinaryEntries,
-                    RandomElementWithPropability& chooser, By& by) const;
-    // Whether the card may be drawn now by its conditions, counts and drawability; position
-    // is the card's first occurrence.
-    bool isCandidate(const EventScript* script, const cardIndex& position) const;
-    // allCards with its groups flattened in order; indexed again only when allCards differs
-    // from the deck it was indexed for, as the rebuild looks at every card of the deck.
+    auto selectNext(const Candidates& found, RandomElementWithPropability& chooser, By& by) const;
+    // Whether the card may be drawn now by its conditions, counts and drawability.
+    bool isCandidate(const IndexedCard& entry) const;
+    // allCards with its groups flattened in order and its cards' settings copied; indexed
+    // again only when allCards differs from the deck it was indexed for or templatesChanged
+    // was called, as the rebuild looks at every card of the deck.
     const std::vector<IndexedCard>& indexedDeck() const;
-    // The card component of an indexed entry, as GetComponent would find it now.
-    static const EventScript* scriptOf(const IndexedCard& entry);
+    // Whether every entry still holds what its template holds; for the debug check that
+    // templates were not edited behind the deck's back.
+    bool indexMatchesTemplates() const;
     std::int32_t countAt(const std::vector<cardCount>& table, const cardIndex& index) const;
 
     // The record stored under the key; false when nothing is stored and, with a warning

@@ -153,7 +153,7 @@ void ValueScript::actualizeUI(float uiValue) {
     const float fraction = limits.max != 0 ? uiValue / limits.max : 0;
     if (Scrollbar* bar = ui.uiScrollbar.get()) bar->setSize(fraction);
     if (Slider* slider = ui.uiSlider.get()) slider->setValue(fraction);
-    if (Text* text = ui.textValue.get()) text->text = formatNumber(uiValue, ui.formatter);
+    if (Text* text = ui.textValue.get()) text->text = uiText_.text(uiValue, ui.formatter);
 }
 
 void ValueScript::actualizePreviewElements() {

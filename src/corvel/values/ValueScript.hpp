@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "corvel/platform/Component.hpp"
+#include "corvel/platform/FormattedNumber.hpp"
 #include "corvel/platform/Hook.hpp"
 #include "corvel/platform/Resources.hpp"
 #include "corvel/platform/Widgets.hpp"
@@ -144,6 +145,8 @@ private:
     bool reportedMissingPreviewLook_ = false;
     // The store's wipe count when the value was read (see PrefsStore::wipes).
     std::uint64_t wipesAtLoad_ = 0;
+    // The amount's text, which the interface shows every frame.
+    FormattedNumber uiText_;
 };
 
 }  // namespace corvel

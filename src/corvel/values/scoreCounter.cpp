@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "corvel/flow/SecureKeystash.hpp"
-#include "corvel/platform/NumberText.hpp"
 
 namespace corvel {
 
@@ -47,7 +46,7 @@ void scoreCounter::start() {
 }
 
 void scoreCounter::update() {
-    if (Text* text = scoreValue.get()) text->text = formatNumber(score, formatter);
+    if (Text* text = scoreValue.get()) text->text = scoreText_.text(score, formatter);
 }
 
 }  // namespace corvel

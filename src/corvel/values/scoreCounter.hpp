@@ -5,6 +5,7 @@
 #include <string>
 
 #include "corvel/platform/Component.hpp"
+#include "corvel/platform/FormattedNumber.hpp"
 #include "corvel/platform/Widgets.hpp"
 
 namespace corvel {
@@ -34,6 +35,9 @@ public:
                          (score, key, scoreValue, formatter, load, save, getScore, setScore,
                           setMaxScore, increase),
                          (), ())
+
+private:
+    FormattedNumber scoreText_;
 };
 
 }  // namespace corvel

@@ -1,0 +1,124 @@
+#include "corvel/values/CompiledConditions.hpp"
+
+#include <limits>
+
+#include "corvel/platform/Math.hpp"
+#include "corvel/values/ValueScript.hpp"
+#include "corvel/values/valueManager.hpp"
+
+namespace corvel {
+
+namespace {
+
+using ConditionType = EventScript::E_ConditionType;
+using CompareType = EventScript::E_ConditionCompareType;
+
+constexpr std::size_t kMaxSlots = std::numeric_limits<std::uint16_t>::max();
+
+// The compare types the value manager decides by; any other hands the decision on.
+bool knownCompareType(CompareType type) {
+    switch (type) {
+        case CompareType::greaterThan:
+        case CompareType::greaterThanOrEqual:
+        case CompareType::equals:
+        case CompareType::equalsAsInt:
+        case CompareType::lessThan:
+        case CompareType::lessThanOrEqual:
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CompiledConditions::clear() {
+    steps_.clear();
+    slots_.clear();
+    loaded_ = false;
+}
+
+std::uint16_t CompiledConditions::slotFor(valueDefinitions::values type) {
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].type == type) return static_cast<std::uint16_t>(i);
+    slots_.push_back({type, false, 0});
+    return static_cast<std::uint16_t>(slots_.size() - 1);
+}
+
+CompiledConditions::Range CompiledConditions::add(
+    const std::vector<EventScript::condition>& conditions) {
+    Range range{static_cast<std::uint32_t>(steps_.size()), 0};
+    for (const EventScript::condition& c : conditions) {
+        Step step;
+        step.source = &c;
+        // A new type needs two slots at most; past the limit the manager decides.
+        const bool slotsLeft = slots_.size() + 2 <= kMaxSlots;
+        if (slotsLeft && c.type == ConditionType::standard) {
+            step.kind = Kind::standard;
+            step.left = slotFor(c.value);
+            step.valueMin = c.valueMin;
+            step.valueMax = c.valueMax;
+        } else if (slotsLeft && c.type == ConditionType::compareValues &&
+                   knownCompareType(c.compareType)) {
+            step.kind = Kind::compareValues;
+            step.compareType = c.compareType;
+            step.left = slotFor(c.value);
+            step.right = slotFor(c.rValue);
+        }
+        steps_.push_back(step);
+    }
+    range.end = static_cast<std::uint32_t>(steps_.size());
+    return range;
+}
+
+void CompiledConditions::load(const valueManager* manager) {
+    for (Slot& slot : slots_) slot.present = false;
+    loaded_ = manager != nullptr;
+    if (!manager) return;
+    // The first registered value of a type decides, as in the manager's own walk.
+    for (const auto& ref : manager->values) {
+        const ValueScript* vs = ref.get();
+        if (!vs) continue;
+        for (Slot& slot : slots_) {
+            if (slot.type != vs->valueType || slot.present) continue;
+            slot.present = true;
+            slot.amount = vs->value;
+        }
+    }
+}
+
+bool CompiledConditions::met(const Step& step) const {
+    switch (step.kind) {
+        case Kind::standard: {
+            const Slot& left = slots_[step.left];
+            return left.present && step.valueMin <= left.amount && left.amount <= step.valueMax;
+        }
+        case Kind::compareValues: {
+            const Slot& left = slots_[step.left];
+            const Slot& right = slots_[step.right];
+            if (!left.present || !right.present) return false;
+            const float l = left.amount;
+            const float r = right.amount;
+            switch (step.compareType) {
+                case CompareType::greaterThan:
+                    return l > r;
+                case CompareType::greaterThanOrEqual:
+                    return l >= r;
+                case CompareType::equals:
+                    return l == r;
+                case CompareType::equalsAsInt:
+                    return roundToEven(l) == roundToEven(r);
+                case CompareType::lessThan:
+                    return l < r;
+                case CompareType::lessThanOrEqual:
+                    return l <= r;
+            }
+            return false;
+        }
+        case Kind::delegated:
+            break;
+    }
+    const valueManager* manager = valueManager::instance;
+    return manager && manager->getConditionMet(*step.source, false);
+}
+
+}  // namespace corvel

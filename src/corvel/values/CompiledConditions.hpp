@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "corvel/cards/EventScript.hpp"
+#include "corvel/values/valueDefinitions.hpp"
+
+namespace corvel {
+
+class valueManager;
+
+// Lists of conditions compiled into one flat array of steps, for a caller that checks the
+// same lists over and over (the deck checks every card before each draw). Each value type a
+// step reads is a slot holding the amount of the type's first registered value; `load` fills
+// the slots once per pass instead of each condition walking the registry.
+//
+// allMet gives what EventScript::AreConditinsForResultMet gives for the compiled list: the
+// cases in which the value manager decides by the first value of the type (standard, and
+// compareValues with a known compare type) are evaluated from the slots; every other case,
+// including those that hand the decision on to the next value of the type or log, is asked
+// of valueManager::getConditionMet with the compiled condition itself. The steps keep copies
+// of the thresholds and a pointer to their condition, so a compiled list must live and stay as
+// it was compiled; a caller whose lists change clears and compiles them again.
+class CompiledConditions {
+public:
+    // The steps of one compiled list.
+    struct Range {
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+    };
+
+    // Forgets every list and slot.
+    void clear();
+    Range add(const std::vector<EventScript::condition>& conditions);
+    // The slots from the manager's registry as it is now; none without a manager. Amounts are
+    // read here, so call it again after values changed.
+    void load(const valueManager* manager);
+    // In list order up to the first condition that does not hold, as the uncompiled check.
+    // Inline: the deck asks it for every card, and most lists are empty or standard.
+    bool allMet(Range range) const {
+        if (range.begin == range.end) return true;
+        // The uncompiled check fails every non-empty list without a manager.
+        if (!loaded_) return false;
+        for (std::uint32_t i = range.begin; i < range.end; ++i) {
+            const Step& step = steps_[i];
+            if (step.kind == Kind::standard) {
+                const Slot& left = slots_[step.left];
+                if (!(left.present && step.valueMin <= left.amount && left.amount <= step.valueMax))
+                    return false;
+            } else if (!met(step)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    enum class Kind : std::uint8_t { standard, compareValues, delegated };
+    struct Step {
+        Kind kind = Kind::delegated;
+        EventScript::E_ConditionCompareType compareType{};
+        std::uint16_t left = 0;
+        std::uint16_t right = 0;
+        float valueMin = 0;
+        float valueMax = 0;
+        const EventScript::condition* source = nullptr;
+    };
+    struct Slot {
+        valueDefinitions::values type{};
+        bool present = false;
+        float amount = 0;
+    };
+
+    std::uint16_t slotFor(valueDefinitions::values type);
+    bool met(const Step& step) const;
+
+    std::vector<Step> steps_;
+    std::vector<Slot> slots_;
+    bool loaded_ = false;  // a manager was found by the last load
+};
+
+}  // namespace corvel
