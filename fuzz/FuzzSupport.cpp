@@ -64,9 +64,11 @@ const std::string& installedText() {
     return text;
 }
 
+// Never destroyed: at exit the thread's keystash state goes before static objects do, and a
+// world that ends saves its values through it.
 std::unique_ptr<World>& kept() {
-    static std::unique_ptr<World> world;
-    return world;
+    static auto* world = new std::unique_ptr<World>;
+    return *world;
 }
 
 }  // namespace
