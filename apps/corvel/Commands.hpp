@@ -1,6 +1,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
 
 #include "corvel/content/GameFolder.hpp"
@@ -28,6 +29,9 @@ void addSchemaCommand(CLI::App& app, int& status);
 // GameFolder::load and GameFolder::readInfo, naming the folder when it is missing or holds
 // no game.json.
 GameFolder loadGame(const std::string& dir);
+// loadGame, or nothing once the content error is printed: the command then exits with
+// kExitUsage.
+std::optional<GameFolder> loadGameOrReport(const std::string& dir);
 GameInfo readGameInfo(const std::string& dir);
 
 // "error: ..." on standard error.

@@ -23,6 +23,15 @@ GameFolder loadGame(const std::string& dir) {
     return GameFolder::load(dir);
 }
 
+std::optional<GameFolder> loadGameOrReport(const std::string& dir) {
+    try {
+        return loadGame(dir);
+    } catch (const ContentError& e) {
+        printFailure(e.what());
+        return std::nullopt;
+    }
+}
+
 GameInfo readGameInfo(const std::string& dir) {
     checkGameFolder(dir);
     return GameFolder::readInfo(dir);

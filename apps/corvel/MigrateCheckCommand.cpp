@@ -17,13 +17,8 @@ struct MigrateCheckArgs {
 };
 
 int migrateCheck(const MigrateCheckArgs& args) {
-    std::optional<GameFolder> game;
-    try {
-        game.emplace(loadGame(args.game));
-    } catch (const ContentError& e) {
-        printFailure(e.what());
-        return kExitUsage;
-    }
+    const std::optional<GameFolder> game = loadGameOrReport(args.game);
+    if (!game) return kExitUsage;
     std::unordered_map<std::string, PrefValue> entries;
     try {
         std::error_code ec;

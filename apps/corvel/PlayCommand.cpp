@@ -209,13 +209,8 @@ void playScripted(TerminalGame& game) {
 }
 
 int play(const PlayArgs& args, const CLI::App& cmd) {
-    std::optional<GameFolder> folder;
-    try {
-        folder.emplace(loadGame(args.game));
-    } catch (const ContentError& e) {
-        printFailure(e.what());
-        return kExitUsage;
-    }
+    const std::optional<GameFolder> folder = loadGameOrReport(args.game);
+    if (!folder) return kExitUsage;
     const bool interactive = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
     PlayLog log(args.verbose, interactive, logFileBeside(args.store, folder->info()));
     SessionOptions options;

@@ -65,13 +65,8 @@ bool writeFile(const std::string& path, const std::string& text) {
 }
 
 int simulateGame(const SimulateArgs& args) {
-    std::optional<GameFolder> game;
-    try {
-        game.emplace(loadGame(args.game));
-    } catch (const ContentError& e) {
-        printFailure(e.what());
-        return kExitUsage;
-    }
+    const std::optional<GameFolder> game = loadGameOrReport(args.game);
+    if (!game) return kExitUsage;
     SimulationOptions options;
     options.games = args.games;
     options.jobs = args.jobs;

@@ -25,13 +25,8 @@ struct TermsArgs {
 };
 
 int writeTerms(const TermsArgs& args) {
-    std::optional<GameFolder> game;
-    try {
-        game.emplace(loadGame(args.game));
-    } catch (const ContentError& e) {
-        printFailure(e.what());
-        return kExitUsage;
-    }
+    const std::optional<GameFolder> game = loadGameOrReport(args.game);
+    if (!game) return kExitUsage;
     SessionOptions options;
     // The run leaves no trace in the game's store.
     options.store = ":memory:";

@@ -74,13 +74,8 @@ Finding lineFinding(const LogLine& line) {
 }
 
 int validate(const std::string& dir, bool json) {
-    std::optional<GameFolder> game;
-    try {
-        game.emplace(loadGame(dir));
-    } catch (const ContentError& e) {
-        printFailure(e.what());
-        return kExitUsage;
-    }
+    const std::optional<GameFolder> game = loadGameOrReport(dir);
+    if (!game) return kExitUsage;
     nlohmann::ordered_json listed = nlohmann::ordered_json::array();
     const LineSink print = [json, &listed](const LogLine& line) {
         if (line.level == LogLevel::Info) return;

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "corvel/platform/Math.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/valueManager.hpp"
 
@@ -17,16 +16,7 @@ constexpr std::size_t kMaxSlots = std::numeric_limits<std::uint16_t>::max();
 
 // The compare types the value manager decides by; any other hands the decision on.
 bool knownCompareType(CompareType type) {
-    switch (type) {
-        case CompareType::greaterThan:
-        case CompareType::greaterThanOrEqual:
-        case CompareType::equals:
-        case CompareType::equalsAsInt:
-        case CompareType::lessThan:
-        case CompareType::lessThanOrEqual:
-            return true;
-    }
-    return false;
+    return valueManager::compareAmounts(type, 0, 0).has_value();
 }
 
 }  // namespace
@@ -96,23 +86,9 @@ bool CompiledConditions::met(const Step& step) const {
             const Slot& left = slots_[step.left];
             const Slot& right = slots_[step.right];
             if (!left.present || !right.present) return false;
-            const float l = left.amount;
-            const float r = right.amount;
-            switch (step.compareType) {
-                case CompareType::greaterThan:
-                    return l > r;
-                case CompareType::greaterThanOrEqual:
-                    return l >= r;
-                case CompareType::equals:
-                    return l == r;
-                case CompareType::equalsAsInt:
-                    return roundToEven(l) == roundToEven(r);
-                case CompareType::lessThan:
-                    return l < r;
-                case CompareType::lessThanOrEqual:
-                    return l <= r;
-            }
-            return false;
+            // Only known compare types are compiled.
+            return valueManager::compareAmounts(step.compareType, left.amount, right.amount)
+                .value_or(false);
         }
         case Kind::delegated:
             break;

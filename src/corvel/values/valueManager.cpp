@@ -118,6 +118,24 @@ void valueManager::saveAllMinMaxValues() {
         if (ValueScript* vs = values[i].get()) vs->saveMinMax();
 }
 
+std::optional<bool> valueManager::compareAmounts(CompareType type, float l, float r) {
+    switch (type) {
+        case CompareType::greaterThan:
+            return l > r;
+        case CompareType::greaterThanOrEqual:
+            return l >= r;
+        case CompareType::equals:
+            return l == r;
+        case CompareType::equalsAsInt:
+            return roundToEven(l) == roundToEven(r);
+        case CompareType::lessThan:
+            return l < r;
+        case CompareType::lessThanOrEqual:
+            return l <= r;
+    }
+    return std::nullopt;
+}
+
 bool valueManager::getConditionMet(const Condition& cond, bool showDebug) const {
     // The first value of the type decides, except where a case breaks out of the switch:
     // those pass the decision on to the next value of the same type.
@@ -143,20 +161,8 @@ bool valueManager::getConditionMet(const Condition& cond, bool showDebug) const 
                 }
                 const float l = left->value;
                 const float r = right->value;
-                switch (cond.compareType) {
-                    case CompareType::greaterThan:
-                        return l > r;
-                    case CompareType::greaterThanOrEqual:
-                        return l >= r;
-                    case CompareType::equals:
-                        return l == r;
-                    case CompareType::equalsAsInt:
-                        return roundToEven(l) == roundToEven(r);
-                    case CompareType::lessThan:
-                        return l < r;
-                    case CompareType::lessThanOrEqual:
-                        return l <= r;
-                }
+                if (const std::optional<bool> met = compareAmounts(cond.compareType, l, r))
+                    return *met;
                 break;
             }
             case ConditionType::items: {

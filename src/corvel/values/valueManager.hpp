@@ -2,6 +2,7 @@
 
 #include <boost/describe.hpp>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     // or a condition type that is not, hands the decision on to the next value of that type.
     // False when no value decides.
     bool getConditionMet(const EventScript::condition& cond, bool showDebug) const;
+    // A compareValues condition's test of two amounts; nothing for a compare type that is not
+    // known.
+    static std::optional<bool> compareAmounts(EventScript::E_ConditionCompareType type, float l,
+                                              float r);
     // True when every condition holds, checked in order up to the first that does not.
     bool AreConditinsForResultMet(const std::vector<EventScript::condition>& cond) const;
     // A configuration report in the log: duplicate and unassigned value types.
