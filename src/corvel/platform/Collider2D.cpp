@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvel/platform/SceneObject.hpp"
+#include "corvel/platform/World.hpp"
 
 namespace corvel {
 
@@ -49,6 +50,10 @@ bool overlap(const Box& a, const Circle& b) {
 }
 
 }  // namespace
+
+void Collider2D::awake() {
+    world().contacts().add(*this);
+}
 
 Vector2 Collider2D::worldCentre() const {
     Vector2 p = offset;

@@ -19,6 +19,8 @@ public:
     Vector2 worldCentre() const;
     Vector2 worldScale() const;
 
+    void awake() override;
+
     BOOST_DESCRIBE_CLASS(Collider2D, (), (offset, isTrigger), (), ())
 };
 

@@ -2,19 +2,11 @@
 
 #include <algorithm>
 
-#include "corvel/platform/World.hpp"
+#include "corvel/platform/SceneObject.hpp"
 
 namespace corvel {
 
 namespace {
-
-std::vector<Collider2D*> collidersOnShow(const World& world) {
-    std::vector<Collider2D*> all;
-    for (const auto& root : world.roots()) root->GetComponentsInChildren(all);
-    std::erase_if(
-        all, [](const Collider2D* c) { return !c->isActiveAndEnabled() || c->destroyRequested(); });
-    return all;
-}
 
 // Receivers are looked up when told: a receiver added or destroyed by an earlier one is seen.
 void tell(const Ref<SceneObject>& receiver, const Ref<SceneObject>& other, bool trigger) {
@@ -37,8 +29,13 @@ void tell(const Ref<SceneObject>& receiver, const Ref<SceneObject>& other, bool 
 
 }  // namespace
 
-void Contacts::step(World& world) {
-    const std::vector<Collider2D*> colliders = collidersOnShow(world);
+void Contacts::step() {
+    std::erase_if(colliders_, [](const Ref<Collider2D>& c) { return !c; });
+    std::vector<Collider2D*> colliders;
+    for (const Ref<Collider2D>& ref : colliders_) {
+        Collider2D* c = ref.get();
+        if (c->isActiveAndEnabled() && !c->destroyRequested()) colliders.push_back(c);
+    }
     std::erase_if(touching_, [](const Pair& p) { return !p.first || !p.second; });
     std::vector<Pair> now, began;
     for (std::size_t i = 0; i < colliders.size(); ++i) {

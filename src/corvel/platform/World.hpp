@@ -66,6 +66,7 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Writes links to the log until a window gives it the desktop's opener.
     LinkOpener& links() { return links_; }
+    Contacts& contacts() { return contacts_; }
 
     // One frame: starts, updates, routines, contacts, late updates, then destruction, a
     // pending scene load and the store's frame commit.
