@@ -214,6 +214,11 @@ int window(const DesktopArgs& args, const GameFolder& game) {
     SessionOptions options = sessionOptions(args, Script{});
     options.screenWidth = size.x;
     options.screenHeight = size.y;
+    // SDL hands the link to the desktop's own opener as one argument, without a shell.
+    options.openLink = [](const std::string& link) {
+        if (SDL_OpenURL(link.c_str()) != 0)
+            logWarning("The link could not be opened: " + sdl::lastError());
+    };
     std::uint64_t audioWorld = 0;
     options.beforeFrame = [&](World& world) {
         // Each launch of the game is a new world; it plays on the window's device.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/presentation/MakeChanges.hpp"
 #include "corvel/text/TextReplacementDisplay.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/valueManager.hpp"
@@ -619,6 +621,32 @@ TEST_F(DeckTest, TermsAreTheDeckCardsThenTheFallbackThenTheCardOnShow) {
                                                "",        "Shown question",
                                                "",        ""};
     EXPECT_EQ(deck->getTranslatableTerms(), expected);
+}
+
+TEST_F(DeckTest, TermsOfATemplateIncludeItsChangesBeforeItsDisplays) {
+    const auto changes = [](const std::string& logText) {
+        C_AdditionalModifiers extra;
+        extra.newGameLog.text = logText;
+        ConditionsAndEffects::C_Changes effect;
+        effect.result.modifiers.extras.push_back(extra);
+        return effect;
+    };
+    EventScript& a = card("A");
+    a.textFields.titleText.textContent = "A title";
+    a.gameObject().AddComponent<MakeChanges>().effect = changes("A change");
+    bare("Plain");  // no card: its changes count all the same
+    templates.back()->AddComponent<TextReplacementDisplay>().text = "Plain display";
+    templates.back()->AddComponent<MakeChanges>().effect = changes("Plain change");
+    start({{"Main", {}, {ref("A"), ref("Plain")}}});
+
+    const std::vector<std::string> terms = deck->getTranslatableTerms();
+    const auto at = [&](const std::string& term) {
+        return std::find(terms.begin(), terms.end(), term) - terms.begin();
+    };
+    ASSERT_LT(at("A change"), static_cast<std::ptrdiff_t>(terms.size()));
+    EXPECT_LT(at("A title"), at("A change"));
+    EXPECT_LT(at("A change"), at("Plain change"));
+    EXPECT_LT(at("Plain change"), at("Plain display"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "corvel/platform/World.hpp"
+#include "corvel/presentation/ButtonPressed.hpp"
 #include "corvel/presentation/ImageFill.hpp"
 #include "corvel/presentation/Layout.hpp"
 #include "corvel/presentation/WidgetInput.hpp"
@@ -218,6 +219,36 @@ TEST_F(WidgetRouting, APressOutsideEveryWidgetIsTheGames) {
     EXPECT_TRUE(heldForGame);
     frame(false, {20, 20});
     EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(WidgetRouting, APressAndItsReleaseReachTheElementPressedWhereverTheReleaseIs) {
+    auto& onButton = button->gameObject().AddComponent<ButtonPressed>();
+    auto& onToggle = toggle->gameObject().AddComponent<ButtonPressed>();
+    auto& onPlain = widget("Plain", {300, 300}, {40, 40}).AddComponent<ButtonPressed>();
+
+    frame(true, {20, 20});
+    EXPECT_TRUE(onButton.ispressed);
+    EXPECT_FALSE(onToggle.ispressed);
+    frame(true, {300, 300});  // dragged onto another element: the press stays where it began
+    EXPECT_TRUE(onButton.ispressed);
+    EXPECT_FALSE(onPlain.ispressed);
+    frame(false, {300, 300});
+    EXPECT_FALSE(onButton.ispressed);
+    EXPECT_EQ(clicks, 0);
+
+    frame(true, {150, 100});  // the toggle lies over the button
+    EXPECT_TRUE(onToggle.ispressed);
+    EXPECT_FALSE(onButton.ispressed);
+    toggle->gameObject().SetActive(false);  // hidden while held: the release still reaches it
+    frame(false, {150, 100});
+    EXPECT_FALSE(onToggle.ispressed);
+
+    // An element without a widget hears of presses and leaves them to the game.
+    frame(true, {300, 300});
+    EXPECT_TRUE(onPlain.ispressed);
+    EXPECT_TRUE(heldForGame);
+    frame(false, {300, 300});
+    EXPECT_FALSE(onPlain.ispressed);
 }
 
 }  // namespace

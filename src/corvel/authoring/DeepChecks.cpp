@@ -10,6 +10,7 @@ std::vector<Finding> runSceneChecks(World& world, const ContentPlace& place, Sto
     checkFollowUpLoops(facts, place, out);
     checkAnswers(facts, place, out);
     checkTexts(world, facts, place, out);
+    checkLinks(world, place, out);
     story.merge(facts.story);
     return out;
 }

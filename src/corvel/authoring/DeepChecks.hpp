@@ -34,6 +34,8 @@ void checkStoryState(const StoryUses& story, std::vector<Finding>& out);
 // or a definition shows them.
 void checkTexts(World& world, const ContentFacts& facts, const ContentPlace& place,
                 std::vector<Finding>& out);
+// Links an OpenURL would refuse to open (the default "URL" among them).
+void checkLinks(World& world, const ContentPlace& place, std::vector<Finding>& out);
 
 // The checks of one scene on the started scene of `world`: all of the above but the story
 // state, whose uses in the scene are added to `story`.

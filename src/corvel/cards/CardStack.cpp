@@ -12,6 +12,7 @@
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/presentation/MakeChanges.hpp"
 #include "corvel/text/TextReplacementDisplay.hpp"
 #include "corvel/values/valueManager.hpp"
 
@@ -560,6 +561,9 @@ std::vector<std::string> CardStack::getTranslatableTerms() {
             if (EventScript* script = card.root->GetComponent<EventScript>())
                 appendAll(terms, script->getTranslatableTerms());
             // Only the components on the template's own object, as the card's texts are.
+            for (const auto& component : card.root->components())
+                if (auto* changes = dynamic_cast<MakeChanges*>(component.get()))
+                    appendAll(terms, changes->getTranslatableTerms());
             std::vector<TextReplacementDisplay*> displays;
             card.root->GetComponentsInChildren(displays, true);
             for (TextReplacementDisplay* display : displays)

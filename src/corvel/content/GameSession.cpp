@@ -66,6 +66,7 @@ void GameSession::start() {
     });
     world_->input().setScreen(options_.screenWidth, options_.screenHeight);
     world_->input().setOrientation(options_.orientation);
+    if (options_.openLink) world_->links().setHandler(options_.openLink);
     contentErrors_ += options_.shared ? game_.install(*world_, builtinRegistry(), *options_.shared)
                                       : game_.install(*world_, builtinRegistry());
     world_->loadSceneNow(options_.scene);

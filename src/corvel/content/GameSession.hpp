@@ -26,6 +26,8 @@ struct SessionOptions {
     // Around every frame of every launch: a window routes the pointer to its widgets before
     // the frame and draws after it.
     std::function<void(World&)> beforeFrame, afterFrame;
+    // The desktop's link opener for every launch; headless runs write links to the log.
+    LinkOpener::Handler openLink;
     // Resources installed once that every launch shares and only reads; each launch installs
     // its own when null.
     const SharedInstall* shared = nullptr;

@@ -1,6 +1,7 @@
 #include "corvel/content/TypeBuilder.hpp"
 #include "corvel/platform/Animator.hpp"
 #include "corvel/platform/Audio.hpp"
+#include "corvel/platform/Collider2D.hpp"
 #include "corvel/platform/LayoutGroup.hpp"
 #include "corvel/platform/PlacedTemplate.hpp"
 #include "corvel/platform/Widgets.hpp"
@@ -20,6 +21,8 @@ void registerPlatformTypes(Registry& registry) {
     addType<AudioSource>(registry, "AudioSource");
     addType<LayoutGroup>(registry, "LayoutGroup");
     addType<PlacedTemplate>(registry, "PlacedTemplate");
+    addType<BoxCollider2D>(registry, "BoxCollider2D");
+    addType<CircleCollider2D>(registry, "CircleCollider2D");
 }
 
 }  // namespace corvel

@@ -133,6 +133,7 @@ void World::frame(float realDelta) {
         if (c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->update();
     }
     routines_.tick();
+    contacts_.step();
     const std::size_t late = components_.size();
     for (std::size_t i = 0; i < late; ++i) {
         Component* c = components_[i];

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "corvel/platform/Audio.hpp"
+#include "corvel/platform/Contacts.hpp"
 #include "corvel/platform/Input.hpp"
+#include "corvel/platform/LinkOpener.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/PrefsStore.hpp"
 #include "corvel/platform/Random.hpp"
@@ -62,9 +64,12 @@ public:
     Resources& resources() { return *resources_; }
     Audio& audio() { return audio_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Writes links to the log until a window gives it the desktop's opener.
+    LinkOpener& links() { return links_; }
+    Contacts& contacts() { return contacts_; }
 
-    // One frame: starts, updates, routines, late updates, then destruction, a pending scene
-    // load and the store's frame commit.
+    // One frame: starts, updates, routines, contacts, late updates, then destruction, a
+    // pending scene load and the store's frame commit.
     void frame(float realDelta);
 
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
@@ -133,6 +138,8 @@ private:
     std::shared_ptr<Resources> resources_;
     Audio audio_;
     std::filesystem::path dataDir_;
+    LinkOpener links_;
+    Contacts contacts_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // in the scene, in creation order; null when gone
     std::vector<Ref<Object>> pendingDestroy_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "corvel/platform/PointerPressReceiver.hpp"
 #include "corvel/platform/World.hpp"
 
 namespace corvel {
@@ -14,6 +16,43 @@ bool interactable(const Component& c) {
     if (const auto* button = dynamic_cast<const Button*>(&c)) return button->interactable;
     return dynamic_cast<const Toggle*>(&c) || dynamic_cast<const Slider*>(&c) ||
            dynamic_cast<const Scrollbar*>(&c) || dynamic_cast<const InputField*>(&c);
+}
+
+bool receivesPresses(const Component& c) {
+    return c.isActiveAndEnabled() && dynamic_cast<const PointerPressReceiver*>(&c);
+}
+
+// The topmost object under the point with an interactable widget or a press receiver: the
+// element a press lands on.
+const SceneObject* pressTargetAt(const std::vector<LayoutBox>& boxes, Vector2 at) {
+    for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+        if (!box->hit(at)) continue;
+        for (const auto& c : box->object->components())
+            if (interactable(*c) || receivesPresses(*c)) return box->object;
+    }
+    return nullptr;
+}
+
+// The press receivers on an object.
+std::vector<Ref<Component>> receiversOn(const SceneObject& object) {
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : object.components())
+        if (receivesPresses(*c)) receivers.emplace_back(c.get());
+    return receivers;
+}
+
+// Each receiver is checked when its turn comes: an earlier one may switch it off or destroy it.
+// A release reaches receivers switched off meanwhile, so none is left holding a press.
+void tell(const std::vector<Ref<Component>>& receivers, bool down) {
+    for (const Ref<Component>& ref : receivers) {
+        Component* c = ref.get();
+        if (!c || (down && !receivesPresses(*c))) continue;
+        auto* receiver = dynamic_cast<PointerPressReceiver*>(c);
+        if (down)
+            receiver->onPointerDown();
+        else
+            receiver->onPointerUp();
+    }
 }
 
 // Where along its run a point lies, 0..1.
@@ -81,7 +120,16 @@ void WidgetInput::beforeFrame(World& world, const std::vector<LayoutBox>& boxes)
 }
 
 void WidgetInput::press(World& world, const std::vector<LayoutBox>& boxes, Vector2 at) {
-    Component* widget = widgetAt(boxes, at);
+    const SceneObject* target = pressTargetAt(boxes, at);
+    Component* widget = nullptr;
+    if (target)
+        for (const auto& c : target->components())
+            if (interactable(*c)) {
+                widget = c.get();
+                break;
+            }
+    pressReceivers_ = target ? receiversOn(*target) : std::vector<Ref<Component>>{};
+    tell(pressReceivers_, true);
     active_ = widget;
     hovered_ = widget;
     focus_ = widget ? dynamic_cast<InputField*>(widget) : nullptr;
@@ -96,6 +144,8 @@ void WidgetInput::drag(const std::vector<LayoutBox>& boxes, Vector2 at) {
 }
 
 void WidgetInput::release(const std::vector<LayoutBox>& boxes, Vector2 at) {
+    // The press ends where it began, wherever the pointer is now.
+    tell(std::exchange(pressReceivers_, {}), false);
     Component* widget = active_.get();
     active_ = nullptr;
     pressedOver_ = false;

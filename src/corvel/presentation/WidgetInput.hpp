@@ -10,8 +10,9 @@ namespace corvel {
 
 // Hands the primary pointer to the interface. A press on a button, toggle, slider, scrollbar
 // or input field goes to the topmost interactable one under it (the last drawn) and the game
-// does not see it; a click fires on release over the same widget, a slider or scrollbar
-// follows the drag. The focused input field takes the typed text, Backspace and Return.
+// does not see it; press receivers on the element pressed hear of the press and its release; a
+// click fires on release over the same widget, a slider or scrollbar follows the drag. The focused
+// input field takes the typed text, Backspace and Return.
 class WidgetInput {
 public:
     // Before a frame, on the layout of the scene as it stands.
@@ -36,7 +37,8 @@ private:
     std::uint64_t worldId_ = 0;
     bool wasHeld_ = false;
     bool pressedOver_ = false;
-    Ref<Component> active_;  // holds the press
+    Ref<Component> active_;                       // holds the press
+    std::vector<Ref<Component>> pressReceivers_;  // on the element the press landed on
     Ref<Component> hovered_;
     Ref<InputField> focus_;
 };
