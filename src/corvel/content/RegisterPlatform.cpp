@@ -4,6 +4,9 @@
 #include "corvel/platform/LayoutGroup.hpp"
 #include "corvel/platform/PlacedTemplate.hpp"
 #include "corvel/platform/Widgets.hpp"
+#include "corvel/presentation/OrientationHandler.hpp"
+#include "corvel/presentation/RatioHandler.hpp"
+#include "corvel/presentation/UIPositionSwitcher.hpp"
 
 namespace corvel {
 
@@ -20,6 +23,11 @@ void registerPlatformTypes(Registry& registry) {
     addType<AudioSource>(registry, "AudioSource");
     addType<LayoutGroup>(registry, "LayoutGroup");
     addType<PlacedTemplate>(registry, "PlacedTemplate");
+
+    // Layouts that follow the screen's orientation and shape.
+    addType<OrientationHandler>(registry, "OrientationHandler");
+    addType<RatioHandler>(registry, "RatioHandler");
+    addType<UIPositionSwitcher>(registry, "UIPositionSwitcher");
 }
 
 }  // namespace corvel
