@@ -109,6 +109,8 @@ SessionOptions sessionOptions(const DesktopArgs& args, const Script& script) {
         options.screenWidth = script.screen->first;
         options.screenHeight = script.screen->second;
     }
+    // As the window: a device held in the screen's shape, until a step turns it.
+    options.orientation = orientationOfShape(options.screenWidth, options.screenHeight);
     return options;
 }
 
@@ -240,7 +242,7 @@ int window(const DesktopArgs& args, const GameFolder& game) {
     for (int frame = 0; args.frames < 0 || frame < args.frames; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
-            if (!dismissesEndPanel(event, presenter.endPanel()) &&
+            if (!turnsWindow(event, win.get()) && !dismissesEndPanel(event, presenter.endPanel()) &&
                 !input.handle(event, session.world(), presenter.widgets(), presenter.boxes()))
                 return kExitOk;
         const Uint64 now = SDL_GetPerformanceCounter();

@@ -29,10 +29,23 @@ std::string inputKeyName(SDL_Keycode key) {
     return name;
 }
 
+DeviceOrientation orientationOfShape(int width, int height) {
+    return height > width ? DeviceOrientation::Portrait : DeviceOrientation::LandscapeLeft;
+}
+
+bool turnsWindow(const SDL_Event& event, SDL_Window* window) {
+    if (event.type != SDL_KEYDOWN || event.key.keysym.sym != SDLK_F2) return false;
+    if (!event.key.repeat) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        SDL_SetWindowSize(window, height, width);
+    }
+    return true;
+}
+
 void DesktopInput::setScreen(World& world, int width, int height) {
     world.input().setScreen(width, height);
-    world.input().setOrientation(height > width ? DeviceOrientation::Portrait
-                                                : DeviceOrientation::LandscapeLeft);
+    world.input().setOrientation(orientationOfShape(width, height));
 }
 
 namespace {

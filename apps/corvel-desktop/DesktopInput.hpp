@@ -15,6 +15,14 @@ namespace corvel {
 // case, Android's back key as "Escape"; SDL's own name for the rest.
 std::string inputKeyName(SDL_Keycode key);
 
+// How a device held in the window's shape reports itself: upright when taller than wide,
+// turned to the left otherwise.
+DeviceOrientation orientationOfShape(int width, int height);
+
+// F2 turns the window a quarter, as a phone is turned: its width and height change places, and
+// the resize that follows reaches the game like any other. False for every other event.
+bool turnsWindow(const SDL_Event& event, SDL_Window* window);
+
 // Feeds SDL's events to a world's input: the mouse and the first touch finger as the primary
 // pointer (pixels from the lower-left corner), keys by name, the window's size as the screen
 // and its shape as the orientation, typed text and the wheel to the widgets. A press and a

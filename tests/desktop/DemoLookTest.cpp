@@ -361,6 +361,62 @@ TEST_F(DemoLook, ThePeoplesIconShowsTheirMoodAndAWarningNearEitherEnd) {
     }
 }
 
+// Turned to landscape, the values, the mayor and the records stand left of the card and the
+// buttons right of it, all on the screen; turned back, every element is where the scene put it.
+TEST_F(DemoLook, TurnedTheScreenPutsThePanelsBesideTheCardAndTurnedBackWhereTheyWere) {
+    const std::vector<std::string> left = {"Values", "Mayor", "BestReigns"};
+    const std::vector<std::string> right = {"Nav/Menu", "Nav/History", "Leaderboard/Open"};
+    frames(3);
+    SceneObject* settings = world().find("Settings")->children().front()->findChild("Open");
+    ASSERT_NE(settings, nullptr);
+    std::vector<SceneObject*> placed = {settings, world().find("Table"), world().find("Nav"),
+                                        world().find("Backdrop")};
+    for (const auto& path : left) placed.push_back(world().find(path));
+    placed.push_back(world().find("Leaderboard/Open"));
+    std::vector<Transform> portrait;
+    for (const SceneObject* object : placed) portrait.push_back(object->transform);
+
+    for (const Vector2 screen : {Vector2{960, 540}, Vector2{800, 600}}) {
+        SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+        world().input().setScreen(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        frames(2);
+        std::vector<LayoutBox> boxes;
+        layoutScene(world(), game_.info().referenceResolution, screen, boxes);
+        auto span = [&](const SceneObject& object) {
+            for (const LayoutBox& b : boxes)
+                if (b.object == &object) return std::pair{b.corner(0, 0), b.corner(1, 1)};
+            ADD_FAILURE() << "no box for " << object.path();
+            return std::pair{Vector2{}, Vector2{}};
+        };
+        const auto onScreen = [&](std::pair<Vector2, Vector2> s) {
+            return s.first.x >= 0 && s.first.y >= 0 && s.second.x <= screen.x &&
+                   s.second.y <= screen.y;
+        };
+        const auto cardSpan = span(card());
+        EXPECT_TRUE(onScreen(cardSpan));
+        for (const auto& path : left) {
+            const auto s = span(*world().find(path));
+            EXPECT_LT(s.second.x, cardSpan.first.x) << path;
+            EXPECT_TRUE(onScreen(s)) << path;
+        }
+        std::vector<const SceneObject*> rightOfCard = {settings};
+        for (const auto& path : right) rightOfCard.push_back(world().find(path));
+        for (const SceneObject* object : rightOfCard) {
+            const auto s = span(*object);
+            EXPECT_GT(s.first.x, cardSpan.second.x) << object->path();
+            EXPECT_TRUE(onScreen(s)) << object->path();
+        }
+    }
+
+    world().input().setScreen(kWidth, kHeight);
+    frames(2);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(placed[i]->transform.anchoredPosition, portrait[i].anchoredPosition)
+            << placed[i]->path();
+        EXPECT_EQ(placed[i]->transform.localScale, portrait[i].localScale) << placed[i]->path();
+    }
+}
+
 // ---- golden frames, drawn by the app with its overlays ----
 
 // Channels may differ this much, and this share of the pixels more: font hinting and filter

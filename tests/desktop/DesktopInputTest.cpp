@@ -112,5 +112,39 @@ TEST_F(DesktopEvents, TheWindowsShapeIsTheScreenAndItsOrientation) {
     EXPECT_FALSE(input.handle(quit, world, widgets, boxes));
 }
 
+TEST_F(DesktopEvents, F2TurnsTheWindowAndItsResizeTurnsTheGame) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    sdl::Window window(SDL_CreateWindow("turn", 0, 0, 90, 160, SDL_WINDOW_RESIZABLE));
+    ASSERT_TRUE(window) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    auto keyDown = [](SDL_Keycode code, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        e.key.repeat = repeat;
+        return e;
+    };
+    auto size = [&] {
+        SDL_Point p{};
+        SDL_GetWindowSize(window.get(), &p.x, &p.y);
+        return std::pair{p.x, p.y};
+    };
+    EXPECT_FALSE(turnsWindow(keyDown(SDLK_F3, 0), window.get()));
+    EXPECT_EQ(size(), (std::pair{90, 160}));
+    EXPECT_TRUE(turnsWindow(keyDown(SDLK_F2, 0), window.get()));
+    EXPECT_EQ(size(), (std::pair{160, 90}));
+    // A held key repeating is still the turn's key, but turns no further.
+    EXPECT_TRUE(turnsWindow(keyDown(SDLK_F2, 1), window.get()));
+    EXPECT_EQ(size(), (std::pair{160, 90}));
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) send(e);
+    EXPECT_EQ(world.input().screenWidth(), 160);
+    EXPECT_EQ(world.input().screenHeight(), 90);
+    EXPECT_EQ(world.input().orientation(), DeviceOrientation::LandscapeLeft);
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 }  // namespace corvel

@@ -76,8 +76,8 @@ TEST(Script, ScreenAndOrientationStepsTakeWhatTheScreenAndTheInputKnow) {
     };
     const std::string screen = R"("screen" is a size [w, h] in whole pixels from 1 to 16384)";
     const std::string orientation =
-        R"("orientation" is Unknown, Portrait, PortraitUpsideDown, LandscapeLeft or )"
-        R"(LandscapeRight)";
+        R"("orientation" is Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, )"
+        R"(LandscapeRight, FaceUp or FaceDown)";
     const Case cases[] = {
         {R"({"screen": [1920, 1080]})", ""},
         {R"({"screen": [16384, 1.0]})", ""},
@@ -91,6 +91,8 @@ TEST(Script, ScreenAndOrientationStepsTakeWhatTheScreenAndTheInputKnow) {
         {R"({"screen": "1920x1080"})", screen},
         {R"({"orientation": "LandscapeLeft"})", ""},
         {R"({"orientation": "Unknown"})", ""},
+        {R"({"orientation": "FaceUp"})", ""},
+        {R"({"orientation": "FaceDown"})", ""},
         {R"({"orientation": "landscapeleft"})", orientation},
         {R"({"orientation": "Sideways"})", orientation},
         {R"({"orientation": "Portrait\u0000"})", orientation},

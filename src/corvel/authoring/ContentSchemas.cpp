@@ -1,5 +1,6 @@
 #include "corvel/authoring/ContentSchemas.hpp"
 
+#include "corvel/platform/Input.hpp"
 #include "corvel/platform/JsonSchema.hpp"
 #include "corvel/platform/SceneObject.hpp"
 
@@ -123,6 +124,14 @@ Json gameSchema() {
         Json::object());
 }
 
+// The device orientations a step names; scripts take them by name only.
+Json orientationNames() {
+    Json names = Json::array();
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<DeviceOrientation>>(
+        [&](auto D) { names.push_back(D.name); });
+    return names;
+}
+
 Json scriptSchema() {
     const Json point = {
         {"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 2}, {"maxItems", 2}};
@@ -152,7 +161,7 @@ Json scriptSchema() {
           {"key", typed("string", "a key name: LeftArrow, Space, Escape, Return, letters")},
           {"text", typed("string", "text typed")},
           {"screen", point},
-          {"orientation", {{"type", "string"}}},
+          {"orientation", {{"enum", orientationNames()}}},
           {"call", call},
           {"print", print}}},
         {"additionalProperties", false}};

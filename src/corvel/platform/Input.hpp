@@ -15,10 +15,13 @@ enum class DeviceOrientation {
     Portrait,
     PortraitUpsideDown,
     LandscapeLeft,
-    LandscapeRight
+    LandscapeRight,
+    // Lying flat: the screen up or down, neither portrait nor landscape.
+    FaceUp,
+    FaceDown
 };
 BOOST_DESCRIBE_ENUM(DeviceOrientation, Unknown, Portrait, PortraitUpsideDown, LandscapeLeft,
-                    LandscapeRight)
+                    LandscapeRight, FaceUp, FaceDown)
 
 // Input state of one world, fed by SDL, the terminal or a script. Keys go by their SDL-style
 // names ("LeftArrow", "Space", "A"); positions are pixels from the bottom-left corner.

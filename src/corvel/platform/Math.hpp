@@ -13,6 +13,12 @@ struct Vector3 {
     float x = 0, y = 0, z = 0;
     bool operator==(const Vector3&) const = default;
 };
+// Whole pixels: a screen size.
+struct Vector2Int {
+    int x = 0, y = 0;
+    bool operator==(const Vector2Int&) const = default;
+};
+BOOST_DESCRIBE_STRUCT(Vector2Int, (), (x, y))
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     bool operator==(const Color&) const = default;
