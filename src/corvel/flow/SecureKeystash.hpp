@@ -38,6 +38,11 @@ public:
         std::string valueKey;
         std::string checksumKey;
         char16_t scrambleKey = 0;
+        // The last short scrambled text written or checked under the entry, with its checksum:
+        // a value is mostly written and read again with the text it had, so its digest is
+        // taken once per text, not per access.
+        mutable std::string knownScrambled;
+        mutable std::string knownChecksum;
     };
 
     // For the worlds of this thread from now on; the content loader passes game.json's.
