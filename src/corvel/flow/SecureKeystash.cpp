@@ -123,6 +123,14 @@ void SecureKeystash::setScrambled(PrefsStore& store, const Entry& entry, std::st
     store.SetString(entry.checksumKey, std::move(checksum));
 }
 
+void SecureKeystash::setScrambled(PrefsStore& store, const Entry& entry, std::string scrambled,
+                                  std::string_view scrambledMd5) {
+    std::string checksum;
+    appendXoredWtf8(checksum, scrambledMd5, entry.scrambleKey);
+    store.SetString(entry.valueKey, std::move(scrambled));
+    store.SetString(entry.checksumKey, std::move(checksum));
+}
+
 const KeystashSettings& SecureKeystash::settings() {
     return current;
 }

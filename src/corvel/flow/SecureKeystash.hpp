@@ -74,6 +74,9 @@ public:
     static void appendScrambled(std::string& out, std::string_view text, const Entry& entry);
     // Stores an already scrambled text and its checksum, as SetString would.
     static void setScrambled(PrefsStore& store, const Entry& entry, std::string scrambled);
+    // The same with the MD5hex of the scrambled text already taken.
+    static void setScrambled(PrefsStore& store, const Entry& entry, std::string scrambled,
+                             std::string_view scrambledMd5);
 
     // scramble; applying it twice gives the text back.
     static std::string xorEncryptDecrypt(std::string_view text);
