@@ -40,20 +40,33 @@ std::string digest(std::string_view text) {
 
 // The entries of the keys used under the current settings. Keys come from content and code, so
 // there are few; the bound only keeps keys made up at run time from growing it without end.
-thread_local std::unordered_map<std::string, SecureKeystash::Entry> entries;
+// Looked up by the key's view, so a lookup copies nothing.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+        return std::hash<std::string_view>()(key);
+    }
+};
+thread_local std::unordered_map<std::string, SecureKeystash::Entry, KeyHash, std::equal_to<>>
+    entries;
 constexpr std::size_t kRememberedKeys = 4096;
+// Texts up to this size are remembered with their checksum; story records grow far beyond it.
+constexpr std::size_t kRememberedText = 256;
 
 const std::string& valueKey(std::string_view key) {
     return SecureKeystash::entryOf(key).valueKey;
 }
 
-const std::string& checksumKey(std::string_view key) {
-    return SecureKeystash::entryOf(key).checksumKey;
-}
-
 // The stored checksum of a stored scrambled value.
-std::string checksumOf(const std::string& stored) {
-    return scramble(md5Hex(stored));
+std::string checksumOf(const std::string& stored, const SecureKeystash::Entry& entry) {
+    if (!entry.knownChecksum.empty() && stored == entry.knownScrambled) return entry.knownChecksum;
+    std::string checksum;
+    appendXoredWtf8(checksum, md5Hex(stored), entry.scrambleKey);
+    if (stored.size() <= kRememberedText) {
+        entry.knownScrambled = stored;
+        entry.knownChecksum = checksum;
+    }
+    return checksum;
 }
 
 // The read of an entry whose checksum fails: "", with a warning, as the caller then starts
@@ -67,18 +80,18 @@ std::string rejected(std::string_view key) {
 // Nothing when the store has no value entry for the key; "" when the entry is rejected.
 std::optional<std::string> read(std::string_view key) {
     const PrefsStore& store = currentStore();
-    const std::string entry = valueKey(key);
-    const std::string* stored = store.findString(entry);
+    const SecureKeystash::Entry& entry = SecureKeystash::entryOf(key);
+    const std::string* stored = store.findString(entry.valueKey);
     if (!stored) {
         // An entry of another kind exists, so it counts as present but never matches.
-        if (store.HasKey(entry)) return rejected(key);
+        if (store.HasKey(entry.valueKey)) return rejected(key);
         return std::nullopt;
     }
-    const std::string* checksum = store.findString(checksumKey(key));
+    const std::string* checksum = store.findString(entry.checksumKey);
     // Comparing the bytes with the canonical encoding of the expected checksum is the same
     // test as decoding the stored one and comparing code units, but cannot be fooled by the
     // replacement characters a decode of edited bytes yields.
-    if (!checksum || *checksum != checksumOf(*stored)) return rejected(key);
+    if (!checksum || *checksum != checksumOf(*stored, entry)) return rejected(key);
     return utf16ToUtf8(xorUnits(decodeWtf8(*stored)));
 }
 
@@ -90,14 +103,14 @@ void SecureKeystash::configure(const KeystashSettings& settings) {
 }
 
 const SecureKeystash::Entry& SecureKeystash::entryOf(std::string_view key) {
-    const std::string name(key);
-    if (const auto it = entries.find(name); it != entries.end()) return it->second;
+    if (const auto it = entries.find(key); it != entries.end()) return it->second;
     if (entries.size() >= kRememberedKeys) entries.clear();
+    std::string name(key);
     Entry entry;
     entry.valueKey = digest(key);
     entry.checksumKey = digest(name + current.checksumSuffix);
     entry.scrambleKey = scrambleKey();
-    return entries.emplace(name, std::move(entry)).first->second;
+    return entries.emplace(std::move(name), std::move(entry)).first->second;
 }
 
 void SecureKeystash::appendScrambled(std::string& out, std::string_view text, const Entry& entry) {
@@ -105,8 +118,15 @@ void SecureKeystash::appendScrambled(std::string& out, std::string_view text, co
 }
 
 void SecureKeystash::setScrambled(PrefsStore& store, const Entry& entry, std::string scrambled) {
+    std::string checksum = checksumOf(scrambled, entry);
+    store.SetString(entry.valueKey, std::move(scrambled));
+    store.SetString(entry.checksumKey, std::move(checksum));
+}
+
+void SecureKeystash::setScrambled(PrefsStore& store, const Entry& entry, std::string scrambled,
+                                  std::string_view scrambledMd5) {
     std::string checksum;
-    appendXoredWtf8(checksum, md5Hex(scrambled), entry.scrambleKey);
+    appendXoredWtf8(checksum, scrambledMd5, entry.scrambleKey);
     store.SetString(entry.valueKey, std::move(scrambled));
     store.SetString(entry.checksumKey, std::move(checksum));
 }

@@ -38,6 +38,11 @@ public:
         std::string valueKey;
         std::string checksumKey;
         char16_t scrambleKey = 0;
+        // The last short scrambled text written or checked under the entry, with its checksum:
+        // a value is mostly written and read again with the text it had, so its digest is
+        // taken once per text, not per access.
+        mutable std::string knownScrambled;
+        mutable std::string knownChecksum;
     };
 
     // For the worlds of this thread from now on; the content loader passes game.json's.
@@ -69,6 +74,9 @@ public:
     static void appendScrambled(std::string& out, std::string_view text, const Entry& entry);
     // Stores an already scrambled text and its checksum, as SetString would.
     static void setScrambled(PrefsStore& store, const Entry& entry, std::string scrambled);
+    // The same with the MD5hex of the scrambled text already taken.
+    static void setScrambled(PrefsStore& store, const Entry& entry, std::string scrambled,
+                             std::string_view scrambledMd5);
 
     // scramble; applying it twice gives the text back.
     static std::string xorEncryptDecrypt(std::string_view text);

@@ -1,17 +1,21 @@
 #include "corvel/platform/Md5.hpp"
 
-#include <md5.h>
-
 #include <cstdint>
 
 namespace corvel {
 
-std::string md5Hex(std::string_view bytes) {
-    MD5_CTX context;
-    MD5Init(&context);
-    MD5Update(&context, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+Md5::Md5() {
+    MD5Init(&context_);
+}
+
+void Md5::update(std::string_view bytes) {
+    MD5Update(&context_, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::string Md5::hex() const {
+    MD5_CTX finished = context_;
     std::uint8_t digest[MD5_DIGEST_LENGTH];
-    MD5Final(digest, &context);
+    MD5Final(digest, &finished);
 
     // libmd's own hex output (MD5End) is lower-case.
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -21,6 +25,12 @@ std::string md5Hex(std::string_view bytes) {
         hex[2 * i + 1] = digits[digest[i] & 0x0F];
     }
     return hex;
+}
+
+std::string md5Hex(std::string_view bytes) {
+    Md5 md5;
+    md5.update(bytes);
+    return md5.hex();
 }
 
 }  // namespace corvel

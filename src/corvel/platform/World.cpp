@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
 
 #include "corvel/platform/TypeInfo.hpp"
 
@@ -23,13 +24,33 @@ Log& fallbackLog() {
 }
 
 // Copies a tree without entering it into a scene, recording what became of each original.
-std::unique_ptr<SceneObject> cloneTree(const SceneObject& original,
-                                       std::unordered_map<const Object*, Object*>& copies) {
+// What became of each original in a copy, sorted by original once the copy is made. A flat
+// list kept from copy to copy, as a card spawn or a scene reload makes one per call.
+using CopyMap = std::vector<std::pair<const Object*, Object*>>;
+thread_local CopyMap spareCopyMap;
+
+// The spare list, empty; a copy made while another is under way gets a new one.
+CopyMap takeCopyMap() {
+    CopyMap copies = std::move(spareCopyMap);
+    copies.clear();
+    return copies;
+}
+
+void sortCopyMap(CopyMap& copies) {
+    std::sort(copies.begin(), copies.end(),
+              [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+}
+
+void returnCopyMap(CopyMap copies) {
+    if (copies.capacity() > spareCopyMap.capacity()) spareCopyMap = std::move(copies);
+}
+
+std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, CopyMap& copies) {
     auto copy = std::make_unique<SceneObject>(original.name);
     copy->tag = original.tag;
     copy->transform = original.transform;
     copy->SetActive(original.activeSelf());
-    copies[&original] = copy.get();
+    copies.emplace_back(&original, copy.get());
     for (const auto& component : original.components()) {
         const ObjectType* type = component->type();
         if (!type || !type->clone) {
@@ -41,7 +62,7 @@ std::unique_ptr<SceneObject> cloneTree(const SceneObject& original,
         auto* asComponent = dynamic_cast<Component*>(cloned.get());
         if (!asComponent) continue;
         cloned.release();
-        copies[component.get()] = asComponent;
+        copies.emplace_back(component.get(), asComponent);
         copy->addComponent(std::unique_ptr<Component>(asComponent), type);
     }
     for (const auto& child : original.children()) copy->addChild(cloneTree(*child, copies));
@@ -50,11 +71,12 @@ std::unique_ptr<SceneObject> cloneTree(const SceneObject& original,
 
 class CopyRemapper : public RefVisitor {
 public:
-    CopyRemapper(const World& world, const std::unordered_map<const Object*, Object*>& copies)
-        : world_(world), copies_(copies) {}
+    CopyRemapper(const World& world, const CopyMap& copies) : world_(world), copies_(copies) {}
     Object* visit(Object* target) override {
-        auto it = copies_.find(target);
-        return it == copies_.end() ? target : it->second;
+        const auto it = std::lower_bound(
+            copies_.begin(), copies_.end(), target,
+            [](const auto& entry, const Object* key) { return std::less<>()(entry.first, key); });
+        return it == copies_.end() || it->first != target ? target : it->second;
     }
     Object* resolve(const DeferredRef& ref) override {
         SceneObject* object = world_.find(ref.path);
@@ -63,7 +85,7 @@ public:
 
 private:
     const World& world_;
-    const std::unordered_map<const Object*, Object*>& copies_;
+    const CopyMap& copies_;
 };
 
 void keepSurvival(const SceneObject& original, SceneObject& copy) {
@@ -179,23 +201,28 @@ void World::adoptRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
 }
 
 SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
-    std::unordered_map<const Object*, Object*> copies;
+    CopyMap copies = takeCopyMap();
     auto copy = cloneTree(original, copies);
+    sortCopyMap(copies);
     CopyRemapper remapper(*this, copies);
     remapTree(*copy, remapper);
+    returnCopyMap(std::move(copies));
     return adopt(std::move(copy), parent);
 }
 
 std::vector<std::unique_ptr<SceneObject>> World::copyTrees(
     const std::vector<std::unique_ptr<SceneObject>>& originals) const {
-    std::unordered_map<const Object*, Object*> copies;
+    CopyMap copies = takeCopyMap();
     std::vector<std::unique_ptr<SceneObject>> out;
+    out.reserve(originals.size());
     for (const auto& original : originals) {
         out.push_back(cloneTree(*original, copies));
         keepSurvival(*original, *out.back());
     }
+    sortCopyMap(copies);
     CopyRemapper remapper(*this, copies);
     for (auto& copy : out) remapTree(*copy, remapper);
+    returnCopyMap(std::move(copies));
     return out;
 }
 

@@ -1,6 +1,37 @@
 #include "corvel/story/StoredText.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace corvel {
+
+namespace {
+
+// Bytes of text between resume points: few points per record, little hashed again past one.
+constexpr std::size_t kResumeSpacing = 4096;
+
+// How many bytes at the start of the two texts are the same.
+std::size_t samePrefix(std::string_view a, std::string_view b) {
+    const std::size_t size = std::min(a.size(), b.size());
+    constexpr std::size_t kBlock = 256;
+    std::size_t at = 0;
+    while (at + kBlock <= size && std::memcmp(a.data() + at, b.data() + at, kBlock) == 0)
+        at += kBlock;
+    while (at < size && a[at] == b[at]) ++at;
+    return at;
+}
+
+// Whether scrambling may stop after this byte and carry on with the next as a text of its own
+// and give the same bytes: so after an ASCII character that the key turns into no surrogate,
+// as a surrogate could pair with the unit next to it.
+bool endsPiece(char byte, char16_t key) {
+    const auto unit = static_cast<unsigned char>(byte);
+    if (unit >= 0x80) return false;
+    const auto scrambled = static_cast<char16_t>(unit ^ key);
+    return scrambled < 0xD800 || scrambled > 0xDFFF;
+}
+
+}  // namespace
 
 std::shared_ptr<StoredText> StoredText::plain(std::string key) {
     auto text = std::make_shared<StoredText>();
@@ -42,10 +73,32 @@ void StoredText::writeTo(PrefsStore& store) {
         store.SetString(key_, text());
         return;
     }
-    // Scrambled as one text: a scrambling key may pair units across the joins of the pieces.
-    std::string scrambledText;
-    SecureKeystash::appendScrambled(scrambledText, text(), *scrambled_);
-    SecureKeystash::setScrambled(store, *scrambled_, std::move(scrambledText));
+    writeScrambled(store);
+}
+
+void StoredText::writeScrambled(PrefsStore& store) {
+    std::string plain = text();
+    const std::size_t same = samePrefix(plain, lastPlain_);
+    // The first resume point is the start, so one always lies at or before the change.
+    if (resumes_.empty()) resumes_.emplace_back();
+    while (resumes_.back().plainAt > same) resumes_.pop_back();
+    std::string scrambled = std::move(lastScrambled_);
+    scrambled.resize(resumes_.back().scrambledAt);
+    Md5 md5 = resumes_.back().md5;
+    std::size_t at = resumes_.back().plainAt;
+    while (at < plain.size()) {
+        std::size_t end = std::min(at + kResumeSpacing, plain.size());
+        while (end < plain.size() && !endsPiece(plain[end - 1], scrambled_->scrambleKey)) ++end;
+        const std::size_t before = scrambled.size();
+        SecureKeystash::appendScrambled(scrambled, std::string_view(plain).substr(at, end - at),
+                                        *scrambled_);
+        md5.update(std::string_view(scrambled).substr(before));
+        at = end;
+        if (at < plain.size()) resumes_.push_back({at, scrambled.size(), md5});
+    }
+    lastScrambled_ = scrambled;
+    lastPlain_ = std::move(plain);
+    SecureKeystash::setScrambled(store, *scrambled_, std::move(scrambled), md5.hex());
 }
 
 }  // namespace corvel

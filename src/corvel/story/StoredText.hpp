@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/platform/Md5.hpp"
 #include "corvel/platform/PrefsStore.hpp"
 
 namespace corvel {
@@ -35,8 +36,22 @@ public:
     void writeTo(PrefsStore& store) override;
 
 private:
+    // A point of the text last handed over from which scrambling and hashing can carry on:
+    // the text before it scrambles to the bytes before scrambledAt, whose MD5 stood at md5.
+    struct Resume {
+        std::size_t plainAt = 0;
+        std::size_t scrambledAt = 0;
+        Md5 md5;
+    };
+    void writeScrambled(PrefsStore& store);
+
     std::string key_;  // the store key of a plain entry
     std::optional<SecureKeystash::Entry> scrambled_;
+    // A scrambled record is scrambled and hashed again only from the last resume point before
+    // its first changed byte: a record that grows at its end costs what was added.
+    std::string lastPlain_;
+    std::string lastScrambled_;
+    std::vector<Resume> resumes_;
 };
 
 }  // namespace corvel
