@@ -368,19 +368,18 @@ TEST_F(DemoLook, ThePeoplesIconShowsTheirMoodAndAWarningNearEitherEnd) {
 constexpr int kChannelTolerance = 40;
 constexpr double kPixelsOffShare = 0.004;
 
-class DemoGolden : public testing::TestWithParam<std::string> {};
-
-TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
+// The window's frame after `script` (tests/desktop/demo/<name>.json) against <name>.png;
+// CORVEL_UPDATE_GOLDEN=1 writes the golden instead.
+void expectGoldenFrame(const std::string& name, const std::string& options) {
     const fs::path dir = fs::path(CORVEL_TEST_DIR) / "desktop" / "demo";
-    const fs::path shot = fs::temp_directory_path() /
-                          ("corvel-demo-" + GetParam() + std::to_string(::getpid()) + ".png");
-    const std::string command = std::string(CORVEL_DESKTOP_BINARY) + " " + kDemo.string() +
-                                " --store :memory: --script " +
-                                (dir / (GetParam() + ".json")).string() + " --screenshot " +
-                                shot.string() + " >/dev/null 2>&1";
+    const fs::path shot =
+        fs::temp_directory_path() / ("corvel-demo-" + name + std::to_string(::getpid()) + ".png");
+    const std::string command = std::string(CORVEL_DESKTOP_BINARY) + " " + kDemo.string() + " " +
+                                options + " --script " + (dir / (name + ".json")).string() +
+                                " --screenshot " + shot.string() + " >/dev/null 2>&1";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
-    const fs::path goldenFile = dir / (GetParam() + ".png");
+    const fs::path goldenFile = dir / (name + ".png");
     const char* update = std::getenv("CORVEL_UPDATE_GOLDEN");
     if (update && std::string(update) == "1")
         fs::copy_file(shot, goldenFile, fs::copy_options::overwrite_existing);
@@ -398,7 +397,30 @@ TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
                    std::abs(a.g - b.g) > kChannelTolerance ||
                    std::abs(a.b - b.b) > kChannelTolerance;
         }
-    EXPECT_LE(off, static_cast<long>(kPixelsOffShare * image->w * image->h));
+    EXPECT_LE(off, static_cast<long>(kPixelsOffShare * image->w * image->h)) << name;
+}
+
+class DemoGolden : public testing::TestWithParam<std::string> {};
+
+// The game's own screen, which a player reaches from the menu's Start.
+TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
+    expectGoldenFrame(GetParam(), "--scene Main --store :memory:");
+}
+
+// The window opens at the main menu; the welcome shows on the first launch only, so later
+// launches on the same store show the bare menu.
+TEST(DemoMenu, TheWindowOpensAtTheMenuAndWelcomesOnlyAFirstLaunch) {
+    const fs::path data =
+        fs::temp_directory_path() / ("corvel-demo-menu" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    const std::string options =
+        "--store " + (data / "prefs.sqlite").string() + " --data-dir " + data.string();
+    expectGoldenFrame("menu", options);
+    expectGoldenFrame("menuagain", options);
+    // Its Settings button opens the same settings panel as the one beside the card.
+    expectGoldenFrame("settingsscene", options);
+    fs::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DemoGolden,
