@@ -361,6 +361,34 @@ TEST_F(DemoLook, ThePeoplesIconShowsTheirMoodAndAWarningNearEitherEnd) {
     }
 }
 
+TEST_F(DemoLook, TheSideButtonsStandClearOfTheCardAndShowTheirNamesOnOneReadableLine) {
+    frames(120);
+    SDL_Surface* shot = draw();
+    const ScreenRect cardRect = onScreen(box(card().path()));
+    const ScreenRect screen{0, 0, kWidth, kHeight};
+    const float referenceHeight = game_.info().referenceResolution.y;
+    for (const char* name : {"Menu", "Items", "Quests", "History"}) {
+        const std::string path = std::string("Nav/") + name;
+        const ScreenRect button = onScreen(box(path));
+        EXPECT_TRUE(button.inside(screen)) << name;
+        EXPECT_GE(button.left, cardRect.right) << name;
+        const int fontSize = world().find(path + "/Label")->GetComponent<Text>()->fontSize;
+        // At least 8 pixels high in the smallest window the demo is shown in, 270×480.
+        EXPECT_GE(fontSize * 480 / referenceHeight, 8) << name;
+        // The name's white ink spans one line, not a word broken over two.
+        int top = INT_MAX, bottom = -1, ink = 0;
+        for (int y = button.top; y < button.bottom; ++y)
+            for (int x = button.left; x < button.right; ++x)
+                if (isWhite(pixel(shot, x, y))) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    ++ink;
+                }
+        EXPECT_GT(ink, 40) << name;
+        EXPECT_LT(bottom - top + 1, 1.4f * fontSize * kHeight / referenceHeight) << name;
+    }
+}
+
 // ---- golden frames, drawn by the app with its overlays ----
 
 // Channels may differ this much, and this share of the pixels more: font hinting and filter
