@@ -387,6 +387,12 @@ TEST_F(DemoLook, TheSideButtonsStandClearOfTheCardAndShowTheirNamesOnOneReadable
         EXPECT_GT(ink, 40) << name;
         EXPECT_LT(bottom - top + 1, 1.4f * fontSize * kHeight / referenceHeight) << name;
     }
+    // The settings sheet, drawn over them, dims them: no name shows through it.
+    world().find("Settings/SettingsPanel/Open")->GetComponent<Button>()->Press();
+    frames(2);
+    shot = draw();
+    for (const char* name : {"Menu", "Items", "Quests", "History"})
+        EXPECT_EQ(count(shot, onScreen(box(std::string("Nav/") + name)), isWhite), 0) << name;
 }
 
 // ---- golden frames, drawn by the app with its overlays ----
