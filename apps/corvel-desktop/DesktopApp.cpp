@@ -98,8 +98,11 @@ bool dismissesEndPanel(const SDL_Event& event, EndPanel& panel) {
     return press;
 }
 
-SessionOptions sessionOptions(const DesktopArgs& args, const Script& script) {
+SessionOptions sessionOptions(const DesktopArgs& args, const GameFolder& game,
+                              const Script& script) {
     SessionOptions options;
+    // A player opens the game at its main menu; offscreen runs show the same window.
+    options.scene = args.scene.empty() ? game.info().menuScene : args.scene;
     options.store = args.store;
     options.dataDir = args.dataDir;
     // The command line wins over the script's own settings, as in corvel run.
@@ -146,7 +149,7 @@ int screenshot(const DesktopArgs& args, const GameFolder& game, const Script& sc
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     sdl::Libraries libraries;
-    SessionOptions options = sessionOptions(args, script);
+    SessionOptions options = sessionOptions(args, game, script);
     OffscreenFrame frame;
     Presenter presenter(game);  // declared after frame: its pictures go before their renderer
     auto target = [&](World& world) {
@@ -213,7 +216,7 @@ int window(const DesktopArgs& args, const GameFolder& game) {
     presenter.setRenderer(renderer.get());
     DesktopInput input;
     std::shared_ptr<SdlAudioDevice> audio;
-    SessionOptions options = sessionOptions(args, Script{});
+    SessionOptions options = sessionOptions(args, game, Script{});
     options.screenWidth = size.x;
     options.screenHeight = size.y;
     // SDL hands the link to the desktop's own opener as one argument, without a shell.
@@ -268,6 +271,11 @@ int runDesktop(const DesktopArgs& args) {
     Script script;
     try {
         game.emplace(GameFolder::load(args.game));
+        // Bad usage is reported before a fault of the script.
+        if (!args.scene.empty() && !game->hasScene(args.scene)) {
+            printFailure("the game has no scene '" + args.scene + "'");
+            return kExitUsage;
+        }
         if (!args.script.empty()) script = readScript(args.script);
     } catch (const ContentError& e) {
         printFailure(e.what());

@@ -7,6 +7,7 @@ namespace corvel {
 
 struct DesktopArgs {
     std::string game;
+    std::string scene;  // the game's menu, or its first scene, when empty
     std::string store;
     std::string dataDir;
     std::string script;

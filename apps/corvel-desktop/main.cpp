@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Corvel in a window: the game drawn with SDL2, played with mouse, touch and keys"};
     corvel::DesktopArgs args;
     app.add_option("game", args.game, "the game folder")->required();
+    app.add_option("--scene", args.scene, "start in this scene instead of the game's menu");
     app.add_option("--store", args.store, "store file, or :memory:");
     app.add_option("--data-dir", args.dataDir, "the folder the game writes files to");
     auto* script = app.add_option("--script", args.script, "a script of steps (JSON), offscreen");

@@ -417,6 +417,40 @@ TEST_F(DemoLook, TurnedTheScreenPutsThePanelsBesideTheCardAndTurnedBackWhereThey
     }
 }
 
+TEST_F(DemoLook, TheSideButtonsStandClearOfTheCardAndShowTheirNamesOnOneReadableLine) {
+    frames(120);
+    SDL_Surface* shot = draw();
+    const ScreenRect cardRect = onScreen(box(card().path()));
+    const ScreenRect screen{0, 0, kWidth, kHeight};
+    const float referenceHeight = game_.info().referenceResolution.y;
+    for (const char* name : {"Menu", "Items", "Quests", "History"}) {
+        const std::string path = std::string("Nav/") + name;
+        const ScreenRect button = onScreen(box(path));
+        EXPECT_TRUE(button.inside(screen)) << name;
+        EXPECT_GE(button.left, cardRect.right) << name;
+        const int fontSize = world().find(path + "/Label")->GetComponent<Text>()->fontSize;
+        // At least 8 pixels high in the smallest window the demo is shown in, 270×480.
+        EXPECT_GE(fontSize * 480 / referenceHeight, 8) << name;
+        // The name's white ink spans one line, not a word broken over two.
+        int top = INT_MAX, bottom = -1, ink = 0;
+        for (int y = button.top; y < button.bottom; ++y)
+            for (int x = button.left; x < button.right; ++x)
+                if (isWhite(pixel(shot, x, y))) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    ++ink;
+                }
+        EXPECT_GT(ink, 40) << name;
+        EXPECT_LT(bottom - top + 1, 1.4f * fontSize * kHeight / referenceHeight) << name;
+    }
+    // The settings sheet, drawn over them, dims them: no name shows through it.
+    world().find("Settings/SettingsPanel/Open")->GetComponent<Button>()->Press();
+    frames(2);
+    shot = draw();
+    for (const char* name : {"Menu", "Items", "Quests", "History"})
+        EXPECT_EQ(count(shot, onScreen(box(std::string("Nav/") + name)), isWhite), 0) << name;
+}
+
 // ---- golden frames, drawn by the app with its overlays ----
 
 // Channels may differ this much, and this share of the pixels more: font hinting and filter
@@ -424,19 +458,18 @@ TEST_F(DemoLook, TurnedTheScreenPutsThePanelsBesideTheCardAndTurnedBackWhereThey
 constexpr int kChannelTolerance = 40;
 constexpr double kPixelsOffShare = 0.004;
 
-class DemoGolden : public testing::TestWithParam<std::string> {};
-
-TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
+// The window's frame after `script` (tests/desktop/demo/<name>.json) against <name>.png;
+// CORVEL_UPDATE_GOLDEN=1 writes the golden instead.
+void expectGoldenFrame(const std::string& name, const std::string& options) {
     const fs::path dir = fs::path(CORVEL_TEST_DIR) / "desktop" / "demo";
-    const fs::path shot = fs::temp_directory_path() /
-                          ("corvel-demo-" + GetParam() + std::to_string(::getpid()) + ".png");
-    const std::string command = std::string(CORVEL_DESKTOP_BINARY) + " " + kDemo.string() +
-                                " --store :memory: --script " +
-                                (dir / (GetParam() + ".json")).string() + " --screenshot " +
-                                shot.string() + " >/dev/null 2>&1";
+    const fs::path shot =
+        fs::temp_directory_path() / ("corvel-demo-" + name + std::to_string(::getpid()) + ".png");
+    const std::string command = std::string(CORVEL_DESKTOP_BINARY) + " " + kDemo.string() + " " +
+                                options + " --script " + (dir / (name + ".json")).string() +
+                                " --screenshot " + shot.string() + " >/dev/null 2>&1";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
-    const fs::path goldenFile = dir / (GetParam() + ".png");
+    const fs::path goldenFile = dir / (name + ".png");
     const char* update = std::getenv("CORVEL_UPDATE_GOLDEN");
     if (update && std::string(update) == "1")
         fs::copy_file(shot, goldenFile, fs::copy_options::overwrite_existing);
@@ -454,7 +487,30 @@ TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
                    std::abs(a.g - b.g) > kChannelTolerance ||
                    std::abs(a.b - b.b) > kChannelTolerance;
         }
-    EXPECT_LE(off, static_cast<long>(kPixelsOffShare * image->w * image->h));
+    EXPECT_LE(off, static_cast<long>(kPixelsOffShare * image->w * image->h)) << name;
+}
+
+class DemoGolden : public testing::TestWithParam<std::string> {};
+
+// The game's own screen, which a player reaches from the menu's Start.
+TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
+    expectGoldenFrame(GetParam(), "--scene Main --store :memory:");
+}
+
+// The window opens at the main menu; the welcome shows on the first launch only, so later
+// launches on the same store show the bare menu.
+TEST(DemoMenu, TheWindowOpensAtTheMenuAndWelcomesOnlyAFirstLaunch) {
+    const fs::path data =
+        fs::temp_directory_path() / ("corvel-demo-menu" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    const std::string options =
+        "--store " + (data / "prefs.sqlite").string() + " --data-dir " + data.string();
+    expectGoldenFrame("menu", options);
+    expectGoldenFrame("menuagain", options);
+    // Its Settings button opens the same settings panel as the one beside the card.
+    expectGoldenFrame("settingsscene", options);
+    fs::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DemoGolden,

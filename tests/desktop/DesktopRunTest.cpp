@@ -151,6 +151,12 @@ TEST_F(DesktopCommand, BadUsageAndUnloadableContentExitWithTwo) {
                       scratch_)
                   .status,
               2);
+    const Outcome noScene = desktop((kCases / "drawing" / "game").string() +
+                                        " --scene Elsewhere --screenshot x.png --store :memory:",
+                                    scratch_);
+    EXPECT_EQ(noScene.status, 2);
+    EXPECT_NE(noScene.out.find("the game has no scene 'Elsewhere'"), std::string::npos)
+        << noScene.out;
 }
 
 TEST_F(DesktopCommand, AScreenStepResizesTheFrameTheScreenshotIsTakenOf) {

@@ -222,6 +222,10 @@ TEST(ContentLoad, FilesThatCanNotLoadStopWithFileLineAndColumn) {
         {"game.json", R"({ "firstScene": "Main" })", "game.json: name: "},
         {"game.json", R"({ "name": "../up", "firstScene": "Main" })", "game.json: name: "},
         {"game.json", R"({ "name": "t", "firstScene": "Elsewhere" })", "game.json: firstScene: "},
+        {"game.json", R"({ "name": "t", "firstScene": "Main", "menuScene": "Elsewhere" })",
+         "game.json: menuScene: no scene 'scenes/Elsewhere.json'"},
+        {"game.json", R"({ "name": "t", "firstScene": "Main", "menuScene": 3 })",
+         "game.json: menuScene: "},
         {"game.json", R"({ "name": "t", "firstScene": "Main", "store": { "scrambleKey": "x" } })",
          "game.json: store.scrambleKey: expected a number"},
         // Numbers beyond a double, in every kind of file.

@@ -54,7 +54,8 @@ TEST_F(DemoScreens, TheMenuWelcomesOnceAndLeadsToTheGameAndTheSettings) {
     EXPECT_FALSE(object("Welcome").activeSelf());
     press("Settings");
     EXPECT_EQ(session->world().activeSceneName(), "Settings");
-    press("Back");
+    press("Options/SettingsScreen/Sheet/Paper/Close");
+    EXPECT_EQ(session->world().activeSceneName(), "Menu");
     EXPECT_FALSE(object("Welcome").activeSelf());  // shown once
     press("Start");
     EXPECT_EQ(session->world().activeSceneName(), "Main");
@@ -66,18 +67,34 @@ TEST_F(DemoScreens, TheMenuWelcomesOnceAndLeadsToTheGameAndTheSettings) {
     EXPECT_TRUE(session->quitRequested());
 }
 
-TEST_F(DemoScreens, TheVolumeSliderKeepsItsValueAcrossRelaunches) {
+// The Settings scene and the panel beside the card are one panel under one key: a volume
+// chosen in either is the volume of both, from the first frame of every launch.
+TEST_F(DemoScreens, TheVolumeKeepsItsValueAcrossRelaunchesInBothPlacesOfTheSettings) {
+    const std::string sceneSlider = "Options/SettingsScreen/Sheet/Paper/Volume/Slider";
+    const std::string panelSlider = "Settings/SettingsPanel/Sheet/Paper/Volume/Slider";
     press("Nav/Menu");
     press("Settings");
-    component<Slider>("Panel/Volume/Slider").setValue(0.4f);
+    EXPECT_TRUE(object("Options/SettingsScreen/Sheet").activeSelf());
+    component<Slider>(sceneSlider).setValue(4);
     session->frames(30);
     for (int launch = 0; launch < 3; ++launch) {
         session->restart();
         session->frames(3);
+        EXPECT_FLOAT_EQ(component<Slider>(panelSlider).value, 4);
+        EXPECT_FLOAT_EQ(session->world().audio().masterVolume(), 0.4f);
         press("Nav/Menu");
         press("Settings");
-        EXPECT_FLOAT_EQ(component<Slider>("Panel/Volume/Slider").value, 0.4f);
+        EXPECT_FLOAT_EQ(component<Slider>(sceneSlider).value, 4);
     }
+    component<Slider>(sceneSlider).setValue(7);
+    session->frames(30);
+    press("Options/SettingsScreen/Sheet/Paper/Close");
+    press("Start");
+    EXPECT_FLOAT_EQ(component<Slider>(panelSlider).value, 7);
+    int sliderEntries = 0;
+    for (const auto& [key, value] : session->world().store().entries())
+        sliderEntries += key == "volume" || key.starts_with("slider_");
+    EXPECT_EQ(sliderEntries, 1);
 }
 
 TEST_F(DemoScreens, AConsumableIsUsedFromTheInventoryScreen) {

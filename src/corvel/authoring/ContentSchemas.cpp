@@ -103,6 +103,8 @@ Json gameSchema() {
          {"properties",
           {{"name", typed("string", "the game's name, also the folder of its default store")},
            {"firstScene", typed("string", "the scene the game starts with")},
+           {"menuScene",
+            typed("string", "the main menu the window opens with (firstScene when absent)")},
            {"referenceResolution",
             {{"type", "array"},
              {"items", {{"type", "number"}}},

@@ -113,6 +113,8 @@ GameInfo GameFolder::readInfo(const fs::path& dir, std::vector<std::string>* err
             readJson(*it, info.name, ctx);
         } else if (it.key() == "firstScene") {
             readJson(*it, info.firstScene, ctx);
+        } else if (it.key() == "menuScene") {
+            readJson(*it, info.menuScene, ctx);
         } else if (it.key() == "referenceResolution") {
             readJson(*it, info.referenceResolution, ctx);
         } else if (it.key() == "valueTypes") {
@@ -188,6 +190,9 @@ GameFolder GameFolder::load(const fs::path& dir) {
     if (!folder.hasScene(folder.info_.firstScene))
         throw ContentError("game.json: firstScene: no scene 'scenes/" +
                            shownText(folder.info_.firstScene) + ".json'");
+    if (!folder.info_.menuScene.empty() && !folder.hasScene(folder.info_.menuScene))
+        throw ContentError("game.json: menuScene: no scene 'scenes/" +
+                           shownText(folder.info_.menuScene) + ".json'");
     std::map<std::string, TemplateFile, std::less<>> templateFiles;
     for (std::size_t i = templates.first; i < templates.second; ++i) {
         JsonDocument document = files[i].take();

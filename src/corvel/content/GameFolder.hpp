@@ -20,6 +20,9 @@ namespace corvel {
 struct GameInfo {
     std::string name;  // also the folder of the default store: a plain file name
     std::string firstScene;
+    // The main menu a player opens the game with in the window; empty when the window starts
+    // in firstScene too. The terminal, scripted runs and the simulator play from firstScene.
+    std::string menuScene;
     Vector2 referenceResolution{1080, 1920};
     KeystashSettings store;
     // The game's own value types, after the built-in ones; only names that may be declared.

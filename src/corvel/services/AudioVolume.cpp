@@ -14,6 +14,10 @@ constexpr std::int32_t kNotChosen = 0;
 
 }  // namespace
 
+bool AudioVolume::switchedOff(PrefsStore& store) {
+    return store.GetInt(kKeySound, kNotChosen) < 0;
+}
+
 void AudioVolume::awake() {
     world().audio().setMasterVolume(0);
 }

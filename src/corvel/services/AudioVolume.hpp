@@ -4,6 +4,7 @@
 #include <string>
 
 #include "corvel/platform/Component.hpp"
+#include "corvel/platform/PrefsStore.hpp"
 #include "corvel/platform/Widgets.hpp"
 
 namespace corvel {
@@ -24,6 +25,9 @@ public:
     // Full or silent, not stored.
     void setVolume(bool volume);
 
+    // Whether the player has switched the sound off, so other volume controls keep silent.
+    static bool switchedOff(PrefsStore& store);
+
     void awake() override;
     void start() override;
 
@@ -33,7 +37,8 @@ public:
                          (), ())
 
 private:
-    const std::string keySound = "sound_onOff";
+    static constexpr const char* kKeySound = "sound_onOff";
+    const std::string keySound = kKeySound;
 };
 
 }  // namespace corvel

@@ -7,7 +7,8 @@
 
 namespace corvel {
 
-// Maps a slider to the master volume, as the value's share of the slider's maximum.
+// Maps a slider to the master volume, as the value's share of the slider's maximum. While the
+// sound switch (AudioVolume) is off the volume stays silent: the switch wins over the slider.
 class sliderToVolume : public Component {
 public:
     // Without a slider the value is taken as the share itself (the range 0..1).
@@ -16,8 +17,11 @@ public:
     // Bound to the slider's change; not stored. A maximum of 0 or below gives silence, and
     // the volume is held in 0..1.
     void setVolume(float value);
+    // The slider's own value again; bound after the sound switch's change, so switching the
+    // sound on gives back the chosen volume instead of full.
+    void applySliderVolume();
 
-    BOOST_DESCRIBE_CLASS(sliderToVolume, (), (volumeSlider, setVolume), (), ())
+    BOOST_DESCRIBE_CLASS(sliderToVolume, (), (volumeSlider, setVolume, applySliderVolume), (), ())
 };
 
 }  // namespace corvel
