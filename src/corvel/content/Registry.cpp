@@ -27,6 +27,7 @@ const Registry& builtinRegistry() {
         registerTextTypes(r);
         registerProgressTypes(r);
         registerServicesTypes(r);
+        registerPresentationTypes(r);
         return r;
     }();
     return registry;

@@ -35,5 +35,6 @@ void registerStoryTypes(Registry& registry);
 void registerTextTypes(Registry& registry);
 void registerProgressTypes(Registry& registry);
 void registerServicesTypes(Registry& registry);
+void registerPresentationTypes(Registry& registry);
 
 }  // namespace corvel
