@@ -8,6 +8,9 @@ namespace corvel {
 
 void PersistentImages::awake() {
     mImage = gameObject().GetComponent<Image>();
+    if (!mImage)
+        logWarning("Corvel warning (PersistentImages): '" + gameObject().path() +
+                   "' has no image to show the chosen picture on; the choice is only stored.");
 }
 
 void PersistentImages::start() {
