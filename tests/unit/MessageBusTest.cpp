@@ -53,8 +53,10 @@ TEST_F(MessageBusTest, ADeliveryReachesThoseRegisteredAtItsStartAndStillRegister
 }
 
 TEST_F(MessageBusTest, ADestroyedReceiverLeavesTheBusAtTheEndOfTheFrame) {
-    GlobalMessageEventReceiver* second = nullptr;
-    receiver("first", [&] { world_.destroy(second->gameObject()); });
+    Ref<GlobalMessageEventReceiver> second;
+    receiver("first", [&] {
+        if (GlobalMessageEventReceiver* r = second.get()) world_.destroy(r->gameObject());
+    });
     second = &receiver("second");
     world_.frame(0.02f);
     GlobalMessageEventManager::sendToReceivers("tick");
