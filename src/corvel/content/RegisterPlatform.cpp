@@ -5,9 +5,6 @@
 #include "corvel/platform/LayoutGroup.hpp"
 #include "corvel/platform/PlacedTemplate.hpp"
 #include "corvel/platform/Widgets.hpp"
-#include "corvel/presentation/OrientationHandler.hpp"
-#include "corvel/presentation/RatioHandler.hpp"
-#include "corvel/presentation/UIPositionSwitcher.hpp"
 
 namespace corvel {
 
@@ -26,11 +23,6 @@ void registerPlatformTypes(Registry& registry) {
     addType<PlacedTemplate>(registry, "PlacedTemplate");
     addType<BoxCollider2D>(registry, "BoxCollider2D");
     addType<CircleCollider2D>(registry, "CircleCollider2D");
-
-    // Layouts that follow the screen's orientation and shape.
-    addType<OrientationHandler>(registry, "OrientationHandler");
-    addType<RatioHandler>(registry, "RatioHandler");
-    addType<UIPositionSwitcher>(registry, "UIPositionSwitcher");
 }
 
 }  // namespace corvel

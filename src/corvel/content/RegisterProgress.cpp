@@ -2,6 +2,7 @@
 #include "corvel/progress/AchievementsScript.hpp"
 #include "corvel/progress/CorvelLevelUp.hpp"
 #include "corvel/progress/HighScoreNameLinker.hpp"
+#include "corvel/progress/PersistentImages.hpp"
 
 namespace corvel {
 
@@ -12,6 +13,7 @@ void registerProgressTypes(Registry& registry) {
     addType<HighScoreNameLinker>(registry, "HighScoreNameLinker");
     addType<HighScoreNameLinkerGroup>(registry, "HighScoreNameLinkerGroup");
     addType<LevelUpDisplay>(registry, "LevelUpDisplay");
+    addType<PersistentImages>(registry, "PersistentImages");
 }
 
 }  // namespace corvel

@@ -6,6 +6,7 @@
 #include "corvel/services/Mobile_Leaderboard.hpp"
 #include "corvel/services/MusicPlayer.hpp"
 #include "corvel/services/PlayAdMob.hpp"
+#include "corvel/services/PlayLumenAd.hpp"
 #include "corvel/services/SecondChance.hpp"
 #include "corvel/services/UniToggle.hpp"
 #include "corvel/services/sliderToVolume.hpp"
@@ -28,6 +29,9 @@ void registerServicesTypes(Registry& registry) {
     // A rewarded second chance at the end of a reign, and what follows a game over.
     addType<SecondChance>(registry, "SecondChance");
     addType<AfterGameOver>(registry, "AfterGameOver");
+
+    // The second ad network.
+    addType<PlayLumenAd>(registry, "PlayLumenAd");
 }
 
 }  // namespace corvel

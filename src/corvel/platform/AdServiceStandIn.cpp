@@ -248,12 +248,14 @@ void AdServiceStandIn::deliver(AdView& ad, const AdEvent& event) {
 void AdServiceStandIn::update() {
     if (duplicate_) return;
     const Time& time = world().time();
-    AdView& video = *rewardedVideo_;
-    if (video.state_ == AdView::State::shown && !video.rewarded_) {
+    // The shared video or another network's own: whichever rewarded video is on show.
+    const std::shared_ptr<AdView> shown = onShow();
+    if (shown && shown->kind == AdKind::rewardedVideo && !shown->rewarded_) {
+        AdView& video = *shown;
         video.countdown_ -= time.unscaledDeltaTime;
         if (video.countdown_ <= 0) {
             video.rewarded_ = true;
-            post(rewardedVideo_, {AdEventType::rewarded, {}, rewardType, rewardAmount});
+            post(shown, {AdEventType::rewarded, {}, rewardType, rewardAmount});
         }
         if (SceneObject* screen = video.screen_.get())
             if (SceneObject* line = screen->find("Countdown"))

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/NumberText.hpp"
+#include "corvel/services/AdsSwitch.hpp"
 
 namespace corvel {
 
@@ -48,16 +48,12 @@ std::string dateText(int year, int month, int day) {
 // ---- the player's switch ----
 
 bool PlayAdMob::GetSavedEnable() {
-    if (!SecureKeystash::HasKey(enabledKey)) {
-        SecureKeystash::SetBool(enabledKey, true);
-        return true;
-    }
-    return SecureKeystash::GetBool(enabledKey);
+    return loadAdsSwitch(enabledKey);
 }
 
 void PlayAdMob::SetEnableAndSave(bool enable) {
     adsSaveEnabled = enable;
-    SecureKeystash::SetBool(enabledKey, enable);
+    saveAdsSwitch(enabledKey, enable);
 }
 
 // ---- lifecycle ----
