@@ -3,6 +3,7 @@
 #include "corvel/platform/Audio.hpp"
 #include "corvel/platform/LayoutGroup.hpp"
 #include "corvel/platform/PlacedTemplate.hpp"
+#include "corvel/platform/VideoPlayer.hpp"
 #include "corvel/platform/Widgets.hpp"
 
 namespace corvel {
@@ -20,6 +21,7 @@ void registerPlatformTypes(Registry& registry) {
     addType<AudioSource>(registry, "AudioSource");
     addType<LayoutGroup>(registry, "LayoutGroup");
     addType<PlacedTemplate>(registry, "PlacedTemplate");
+    addType<VideoPlayer>(registry, "VideoPlayer");
 }
 
 }  // namespace corvel

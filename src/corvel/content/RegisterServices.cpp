@@ -8,6 +8,7 @@
 #include "corvel/services/PlayAdMob.hpp"
 #include "corvel/services/SecondChance.hpp"
 #include "corvel/services/UniToggle.hpp"
+#include "corvel/services/VideoPlayerEvents.hpp"
 #include "corvel/services/sliderToVolume.hpp"
 
 namespace corvel {
@@ -28,6 +29,9 @@ void registerServicesTypes(Registry& registry) {
     // A rewarded second chance at the end of a reign, and what follows a game over.
     addType<SecondChance>(registry, "SecondChance");
     addType<AfterGameOver>(registry, "AfterGameOver");
+
+    // Hooks for a video player's notifications.
+    addType<VideoPlayerEvents>(registry, "VideoPlayerEvents");
 }
 
 }  // namespace corvel
