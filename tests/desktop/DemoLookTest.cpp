@@ -403,7 +403,8 @@ TEST_P(DemoGolden, TheDemoLooksAsItsGoldenFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DemoGolden,
                          testing::Values("portrait", "landscape", "ended", "dismissed", "settings",
-                                         "secondchance", "rewardedvideo", "styled", "typing"));
+                                         "secondchance", "rewardedvideo", "styled", "typing",
+                                         "intro"));
 
 }  // namespace
 }  // namespace corvel
