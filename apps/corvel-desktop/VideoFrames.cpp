@@ -3,10 +3,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "corvel/platform/Log.hpp"
