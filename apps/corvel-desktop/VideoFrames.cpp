@@ -31,6 +31,18 @@ struct ScaleFreer {
     void operator()(SwsContext* p) const { sws_freeContext(p); }
 };
 
+using Conversion = std::unique_ptr<SwsContext, ScaleFreer>;
+
+// Makes `conversion` turn frames of this one's size and format into BGRA pictures of
+// `width` × `height`, reusing it when it already does. A stream that changes its pictures'
+// size mid-way is scaled to the first size, never read or written past an end. The library
+// frees a context it does not reuse, so ownership passes through it here, in one step.
+void fitConversion(Conversion& conversion, const AVFrame& frame, int width, int height) {
+    conversion.reset(sws_getCachedContext(
+        conversion.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+        width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+}
+
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
@@ -127,10 +139,7 @@ private:
     }
 
     void upload() {
-        scale_.reset(sws_getCachedContext(scale_.release(), frame_->width, frame_->height,
-                                          static_cast<AVPixelFormat>(frame_->format), width_,
-                                          height_, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                          nullptr));
+        fitConversion(scale_, *frame_, width_, height_);
         void* pixels = nullptr;
         int pitch = 0;
         if (!scale_ || SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
@@ -146,13 +155,12 @@ private:
     std::unique_ptr<AVCodecContext, CodecFreer> codec_;
     std::unique_ptr<AVFrame, FrameFreer> frame_;
     std::unique_ptr<AVPacket, PacketFreer> packet_;
-    std::unique_ptr<SwsContext, ScaleFreer> scale_;
+    Conversion scale_;
     sdl::Texture texture_;
     int stream_ = -1;
     double timeBase_ = 0;
     std::int64_t startPts_ = 0;
     int width_ = 0, height_ = 0;
-    int scaleFormat_ = -1;
     double shown_ = -1;     // the time of the frame on the texture; below 0 before the first
     bool pending_ = false;  // frame_ holds a decoded frame not yet on the texture
     double pendingTime_ = 0;
