@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libboost1.81-dev libmd-dev libutfcpp-dev libvorbis-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   clang-14 libclang-rt-14-dev
   python3-jsonschema
 )

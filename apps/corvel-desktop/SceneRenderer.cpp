@@ -49,7 +49,10 @@ Color buttonTint(const Button& button, const WidgetInput& widgets) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& gameDir)
-    : renderer_(renderer), sprites_(renderer, stats_), texts_(renderer, stats_, gameDir / "fonts") {
+    : renderer_(renderer),
+      sprites_(renderer, stats_),
+      texts_(renderer, stats_, gameDir / "fonts"),
+      videos_(renderer, stats_) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -168,6 +171,13 @@ void SceneRenderer::drawImage(const Image& image, const LayoutBox& box,
     fill(box, polygon, texture, color);
 }
 
+void SceneRenderer::drawVideo(const VideoPlayer& player, const LayoutBox& box) {
+    // An unprepared player has no picture yet, as a stopped one has none any more.
+    if (!player.isPrepared) return;
+    if (SDL_Texture* texture = videos_.texture(player, box.object->path()))
+        fillRect(box, 0, 0, 1, 1, {1, 1, 1, 1}, texture);
+}
+
 float SceneRenderer::drawText(const Component& owner, const LayoutBox& box, TextRequest request,
                               Color color, float fontSize) {
     const std::string path = box.object->path();
@@ -279,6 +289,7 @@ void SceneRenderer::draw(World& world, const std::vector<LayoutBox>& boxes,
         worldId_ = world.id();
         sprites_.clear();
         texts_.clear();
+        videos_.clear();
     }
     screenHeight_ = screen.y;
     // The canvas colour clears the frame; bars cover what lies outside the canvas.
@@ -328,6 +339,8 @@ void SceneRenderer::drawBoxes(const std::vector<LayoutBox>& boxes, const WidgetI
             } else if (const auto* field = dynamic_cast<const InputField*>(c.get())) {
                 if (hasArea("InputField", box))
                     drawInputField(*field, box, widgets.focused() == field);
+            } else if (const auto* player = dynamic_cast<const VideoPlayer*>(c.get())) {
+                if (hasArea("VideoPlayer", box)) drawVideo(*player, box);
             }
         }
     }

@@ -9,14 +9,16 @@
 #include "Sdl.hpp"
 #include "SpriteCache.hpp"
 #include "TextCache.hpp"
+#include "VideoFrames.hpp"
 #include "corvel/presentation/Layout.hpp"
 #include "corvel/presentation/WidgetInput.hpp"
 
 namespace corvel {
 
 // Draws a laid-out scene with an SDL renderer: images (sprite or plain colour, tint, fill),
-// texts, and the widgets' own parts, in drawing order. Content it can not draw is reported
-// once per object and left out; the rest of the scene still draws.
+// texts, the pictures of prepared video players, and the widgets' own parts, in drawing order.
+// Content it can not draw is reported once per object and left out; the rest of the scene still
+// draws.
 class SceneRenderer {
 public:
     SceneRenderer(SDL_Renderer* renderer, const std::filesystem::path& gameDir);
@@ -40,6 +42,7 @@ private:
                   SDL_Texture* texture = nullptr);
 
     void drawImage(const Image& image, const LayoutBox& box, const WidgetInput& widgets);
+    void drawVideo(const VideoPlayer& player, const LayoutBox& box);
     // Returns the drawn text's width in the box's units.
     float drawText(const Component& owner, const LayoutBox& box, TextRequest request, Color color,
                    float fontSize);
@@ -56,6 +59,7 @@ private:
     RenderStats stats_;
     SpriteCache sprites_;
     TextCache texts_;
+    VideoFrames videos_;
     float screenHeight_ = 0;
     std::uint64_t worldId_ = 0;
     std::set<std::string> reported_;

@@ -515,7 +515,8 @@ TEST(DemoMenu, TheWindowOpensAtTheMenuAndWelcomesOnlyAFirstLaunch) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DemoGolden,
                          testing::Values("portrait", "landscape", "ended", "dismissed", "settings",
-                                         "secondchance", "rewardedvideo", "styled", "typing"));
+                                         "secondchance", "rewardedvideo", "styled", "typing",
+                                         "intro"));
 
 }  // namespace
 }  // namespace corvel

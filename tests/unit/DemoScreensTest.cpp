@@ -1,5 +1,6 @@
 // The demo's menus and screens as a player reaches them: the menu with its first-launch welcome,
-// the settings slider that keeps its value, and the inventory screen that uses a consumable.
+// the intro video before the game, the settings slider that keeps its value, and the inventory
+// screen that uses a consumable.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "corvel/content/GameFolder.hpp"
 #include "corvel/content/GameSession.hpp"
+#include "corvel/platform/VideoPlayer.hpp"
 #include "corvel/platform/Widgets.hpp"
 #include "corvel/story/Inventory.hpp"
 #include "corvel/story/Inventory_UIItemList.hpp"
@@ -58,6 +60,8 @@ TEST_F(DemoScreens, TheMenuWelcomesOnceAndLeadsToTheGameAndTheSettings) {
     EXPECT_EQ(session->world().activeSceneName(), "Menu");
     EXPECT_FALSE(object("Welcome").activeSelf());  // shown once
     press("Start");
+    EXPECT_EQ(session->world().activeSceneName(), "Intro");
+    press("Skip");
     EXPECT_EQ(session->world().activeSceneName(), "Main");
     session->restart();
     session->frames(3);
@@ -65,6 +69,19 @@ TEST_F(DemoScreens, TheMenuWelcomesOnceAndLeadsToTheGameAndTheSettings) {
     EXPECT_FALSE(object("Welcome").activeSelf());
     press("Quit");
     EXPECT_TRUE(session->quitRequested());
+}
+
+TEST_F(DemoScreens, TheIntroPlaysItsVideoToTheEndAndThenTheGameStarts) {
+    press("Nav/Menu");
+    press("Start");
+    ASSERT_EQ(session->world().activeSceneName(), "Intro");
+    const auto& player = component<VideoPlayer>("Video");
+    EXPECT_TRUE(player.isPlaying);
+    EXPECT_NEAR(player.length, 4.0f, 0.01f);  // the clip's own length, read from the file
+    session->frames(190);                     // 3.8 s of 0.02 s frames
+    EXPECT_EQ(session->world().activeSceneName(), "Intro");
+    session->frames(15);
+    EXPECT_EQ(session->world().activeSceneName(), "Main");
 }
 
 // The Settings scene and the panel beside the card are one panel under one key: a volume

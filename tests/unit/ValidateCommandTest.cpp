@@ -359,9 +359,9 @@ TEST_F(ValidateCommand, TheGuidesExampleIsWhatItPrintsForAMisspeltTypeInTheMinim
 TEST_F(ValidateCommand, TheDemoGameIsCleanWithoutNotesOnTypesItNeverNames) {
     const Result r = validate(std::string(CORVEL_TEST_DIR) + "/../games/demo");
     EXPECT_EQ(r.status, 0) << r.out;
-    // The menu and the settings have no quest book or inventory: their definitions are not
-    // checked against the values those scenes lack.
-    EXPECT_EQ(r.out, "validate: 0 content errors, 0 authoring problems in 3 scenes\n");
+    // The menu, the settings and the intro have no quest book or inventory: their definitions
+    // are not checked against the values those scenes lack.
+    EXPECT_EQ(r.out, "validate: 0 content errors, 0 authoring problems in 4 scenes\n");
 }
 
 TEST_F(ValidateCommand, AGameChecksTheValueTypesItDeclaresLikeTheBuiltInOnes) {

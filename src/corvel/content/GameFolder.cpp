@@ -9,6 +9,7 @@
 #include "corvel/content/SceneBuilder.hpp"
 #include "corvel/platform/ClipLength.hpp"
 #include "corvel/platform/TextEncoding.hpp"
+#include "corvel/platform/VideoLength.hpp"
 #include "corvel/values/valueDefinitions.hpp"
 
 namespace corvel {
@@ -212,6 +213,9 @@ GameFolder GameFolder::load(const fs::path& dir) {
         folder.sprites_.emplace_back(file.stem().string(), file);
     for (const auto& file : filesIn(dir / "audio", "audio", {".wav", ".ogg"}, folder.fileErrors_))
         folder.clips_.emplace_back(file.stem().string(), file);
+    for (const auto& file :
+         filesIn(dir / "video", "video", {".webm", ".mp4", ".ogv", ".mkv"}, folder.fileErrors_))
+        folder.videos_.emplace_back(file.stem().string(), file);
     return folder;
 }
 
@@ -268,6 +272,7 @@ int GameFolder::installResources(World& world, const Registry& registry) const {
     Resources& resources = world.resources();
     for (const auto& [name, file] : sprites_) resources.addSprite(name, file);
     for (const auto& [name, file] : clips_) resources.addClip(name, file, clipLength(file));
+    for (const auto& [name, file] : videos_) resources.addVideo(name, file, videoLength(file));
 
     for (const std::string& line : warnings_) world.log().warning(line);
     for (const std::string& line : templateWarnings_) world.log().warning(line);

@@ -102,6 +102,7 @@ private:
     std::vector<AssetFile> assets_;
     std::vector<std::pair<std::string, std::filesystem::path>> sprites_;
     std::vector<std::pair<std::string, std::filesystem::path>> clips_;
+    std::vector<std::pair<std::string, std::filesystem::path>> videos_;
 };
 
 }  // namespace corvel

@@ -4,6 +4,7 @@
 #include "corvel/platform/Collider2D.hpp"
 #include "corvel/platform/LayoutGroup.hpp"
 #include "corvel/platform/PlacedTemplate.hpp"
+#include "corvel/platform/VideoPlayer.hpp"
 #include "corvel/platform/Widgets.hpp"
 
 namespace corvel {
@@ -23,6 +24,7 @@ void registerPlatformTypes(Registry& registry) {
     addType<PlacedTemplate>(registry, "PlacedTemplate");
     addType<BoxCollider2D>(registry, "BoxCollider2D");
     addType<CircleCollider2D>(registry, "CircleCollider2D");
+    addType<VideoPlayer>(registry, "VideoPlayer");
 }
 
 }  // namespace corvel

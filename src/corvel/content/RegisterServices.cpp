@@ -9,6 +9,7 @@
 #include "corvel/services/PlayLumenAd.hpp"
 #include "corvel/services/SecondChance.hpp"
 #include "corvel/services/UniToggle.hpp"
+#include "corvel/services/VideoPlayerEvents.hpp"
 #include "corvel/services/sliderToVolume.hpp"
 
 namespace corvel {
@@ -32,6 +33,9 @@ void registerServicesTypes(Registry& registry) {
 
     // The second ad network.
     addType<PlayLumenAd>(registry, "PlayLumenAd");
+
+    // Hooks for a video player's notifications.
+    addType<VideoPlayerEvents>(registry, "VideoPlayerEvents");
 }
 
 }  // namespace corvel

@@ -439,13 +439,15 @@ void readJson(const Json& json, T& out, ReadContext& ctx) {
         }
         const std::string& name = json.get_ref<const std::string&>();
         if constexpr (std::is_base_of_v<Asset, Target> || std::is_same_v<Target, Sprite> ||
-                      std::is_same_v<Target, AudioClip>) {
+                      std::is_same_v<Target, AudioClip> || std::is_same_v<Target, VideoClip>) {
             Target* found = nullptr;
             if (ctx.resources) {
                 if constexpr (std::is_same_v<Target, Sprite>)
                     found = ctx.resources->findSprite(name);
                 else if constexpr (std::is_same_v<Target, AudioClip>)
                     found = ctx.resources->findClip(name);
+                else if constexpr (std::is_same_v<Target, VideoClip>)
+                    found = ctx.resources->findVideo(name);
                 else
                     found = ctx.resources->findAssetOf<Target>(name);
             }

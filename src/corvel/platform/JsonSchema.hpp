@@ -107,6 +107,7 @@ Json fieldSchema(Json& definitions) {
         const char* what = std::is_base_of_v<Asset, Target>    ? "a data asset's name"
                            : std::is_same_v<Target, Sprite>    ? "a sprite's name"
                            : std::is_same_v<Target, AudioClip> ? "a clip's name"
+                           : std::is_same_v<Target, VideoClip> ? "a video's name"
                                                                : "an object's path";
         return {{"type", Json::array({"string", "null"})}, {"description", what}};
     } else if constexpr (isRecord<T>) {

@@ -94,4 +94,19 @@ AudioClip& Resources::addClip(std::string name, std::filesystem::path file, floa
     return *slot;
 }
 
+VideoClip* Resources::findVideo(std::string_view name) const {
+    auto it = videos_.find(name);
+    return it == videos_.end() ? nullptr : it->second.get();
+}
+
+VideoClip& Resources::addVideo(std::string name, std::filesystem::path file, float length) {
+    auto video = std::make_unique<VideoClip>();
+    video->name = name;
+    video->file = std::move(file);
+    video->length = length;
+    auto& slot = videos_[std::move(name)];
+    slot = std::move(video);
+    return *slot;
+}
+
 }  // namespace corvel

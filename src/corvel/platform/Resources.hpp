@@ -36,6 +36,12 @@ struct AudioClip : Object {
     float length = 0;  // seconds
 };
 
+struct VideoClip : Object {
+    std::string name;
+    std::filesystem::path file;
+    float length = 0;  // seconds; 0 when the file can not be read as a video
+};
+
 // A template of the game folder: content names it, instantiation copies it.
 struct TemplateRef {
     const SceneObject* root = nullptr;
@@ -43,7 +49,7 @@ struct TemplateRef {
     bool operator==(const TemplateRef&) const = default;
 };
 
-// Templates, data assets, sprites and clips of the game folder, by name.
+// Templates, data assets, sprites, clips and videos of the game folder, by name.
 class Resources {
 public:
     SceneObject* findTemplate(std::string_view name) const;
@@ -83,6 +89,8 @@ public:
     Sprite& addSprite(std::string name, std::filesystem::path file);
     AudioClip* findClip(std::string_view name) const;
     AudioClip& addClip(std::string name, std::filesystem::path file, float length);
+    VideoClip* findVideo(std::string_view name) const;
+    VideoClip& addVideo(std::string name, std::filesystem::path file, float length);
 
 private:
     std::map<std::string, std::unique_ptr<SceneObject>, std::less<>> templates_;
@@ -91,6 +99,7 @@ private:
     std::map<std::string, std::vector<std::unique_ptr<SceneObject>>, std::less<>> scenes_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
+    std::map<std::string, std::unique_ptr<VideoClip>, std::less<>> videos_;
 };
 
 }  // namespace corvel

@@ -8,15 +8,9 @@
 #include "corvel/platform/AdServiceStandIn.hpp"
 #include "corvel/platform/Hook.hpp"
 #include "corvel/platform/Widgets.hpp"
+#include "corvel/services/DescribedEvent.hpp"
 
 namespace corvel {
-
-// A record holding one event hook; invoking it invokes the hook.
-struct mDescribedEvent {
-    mEvent event;
-    void Invoke() const { event.Invoke(); }
-    BOOST_DESCRIBE_CLASS(mDescribedEvent, (), (event), (), ())
-};
 
 // The game's adapter to the advertising service: builds requests with the configured
 // targeting, requests, shows and destroys a banner, an interstitial and the shared rewarded
