@@ -107,6 +107,7 @@ TEST_F(DemoScreens, TheVolumeKeepsItsValueAcrossRelaunchesInBothPlacesOfTheSetti
     session->frames(30);
     press("Options/SettingsScreen/Sheet/Paper/Close");
     press("Start");
+    press("Skip");  // the intro
     EXPECT_FLOAT_EQ(component<Slider>(panelSlider).value, 7);
     int sliderEntries = 0;
     for (const auto& [key, value] : session->world().store().entries())
