@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "CorvelProcess.hpp"
@@ -139,6 +140,12 @@ TEST_F(SimulateCommandTest, TheSameSeedGivesTheSameJsonWhateverTheJobs) {
     const ordered_json figures = ordered_json::parse(process::slurp(one));
     EXPECT_EQ(figures["games"], 200);
     EXPECT_GT(figures["answers"].get<int>(), 200);
+    // Random answers take the four bars to their limits long before the term ends; a limit
+    // that offered a second chance to nobody would leave only the term's end.
+    std::set<std::string> endedBy;
+    for (const ordered_json& ending : figures["endings"]) endedBy.insert(ending["name"]);
+    for (const char* bar : {"Money", "People", "Party", "Police"})
+        EXPECT_TRUE(endedBy.count(bar)) << bar;
     // One page that needs nothing else: plots inline, no scripts, nothing fetched.
     const std::string html = process::slurp(page);
     EXPECT_NE(html.find("<svg"), std::string::npos);

@@ -9,6 +9,7 @@
 #include "corvel/flow/GameStateManager.hpp"
 #include "corvel/platform/EnumName.hpp"
 #include "corvel/progress/AchievementsScript.hpp"
+#include "corvel/services/SecondChance.hpp"
 #include "corvel/story/Inventory.hpp"
 #include "corvel/story/Quests.hpp"
 #include "corvel/story/Timeline.hpp"
@@ -44,6 +45,8 @@ ReignPlayer::ReignPlayer(const GameFolder& game, PlayerPlan plan)
 
 SimulationTally ReignPlayer::play(std::atomic<std::uint64_t>& reignsDone,
                                   std::atomic<std::uint64_t>& answersDone) {
+    // Nobody sees a panel here: a limit ends the reign at once, as a balance run counts it.
+    const SecondChance::HostWithoutPanels noPanels;
     SessionOptions options;
     options.store = ":memory:";
     options.seed = plan_.worldSeed;
