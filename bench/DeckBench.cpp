@@ -166,6 +166,18 @@ int candidateCount() {
     return static_cast<int>(stack.availableCards.size() + stack.highPriorityCards.size());
 }
 
+// The deck sizes every answer benchmark runs at; paced runs idle 5 ms an answer, so fewer.
+void deckSizes(benchmark::internal::Benchmark* b, int iterations) {
+    b->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(iterations);
+    b->Unit(benchmark::kMicrosecond);
+}
+void busyDecks(benchmark::internal::Benchmark* b) {
+    deckSizes(b, 3000);
+}
+void pacedDecks(benchmark::internal::Benchmark* b) {
+    deckSizes(b, 400);
+}
+
 void BM_DeckAnswer(benchmark::State& state, bool paced) {
     const std::unique_ptr<DeckGame> started = startGame(state, static_cast<int>(state.range(0)));
     if (!started) return;
@@ -211,20 +223,8 @@ void BM_DeckAnswer(benchmark::State& state, bool paced) {
     state.counters["game_overs"] = static_cast<double>(gameOvers);
     state.counters["log_complaints"] = game.complaints();
 }
-BENCHMARK_CAPTURE(BM_DeckAnswer, busy, false)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Iterations(3000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DeckAnswer, paced, true)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Iterations(400)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DeckAnswer, busy, false)->Apply(busyDecks);
+BENCHMARK_CAPTURE(BM_DeckAnswer, paced, true)->Apply(pacedDecks);
 
 // The candidate rebuild alone, on the deck as it stands after a few hundred answers.
 void BM_DeckCandidateRebuild(benchmark::State& state) {
@@ -423,20 +423,8 @@ void BM_PlainLoop(benchmark::State& state, bool paced) {
     }
     answers.report(state, "answer");
 }
-BENCHMARK_CAPTURE(BM_PlainLoop, busy, false)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Iterations(3000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PlainLoop, paced, true)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Iterations(400)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainLoop, busy, false)->Apply(busyDecks);
+BENCHMARK_CAPTURE(BM_PlainLoop, paced, true)->Apply(pacedDecks);
 
 // ---- the answer's changes in other stores ----
 

@@ -6,6 +6,7 @@
 #include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/NumberText.hpp"
+#include "corvel/platform/SurvivingInstance.hpp"
 #include "corvel/platform/Widgets.hpp"
 #include "corvel/platform/World.hpp"
 
@@ -63,14 +64,9 @@ std::string countdownText(float seconds) {
 }  // namespace
 
 void AdServiceStandIn::awake() {
-    if (instance && instance != this) {
-        // The service of the scene before lives on; this one came with a reload.
-        duplicate_ = true;
-        world().destroy(gameObject());
-        return;
-    }
-    instance = this;
-    gameObject().dontDestroyOnLoad = true;
+    // The service of the scene before lives on when this one came with a reload.
+    duplicate_ = !takeSurvivingInstance(instance, *this);
+    if (duplicate_) return;
     rewardedVideo_->kind = AdKind::rewardedVideo;
 }
 

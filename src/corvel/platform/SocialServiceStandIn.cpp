@@ -1,5 +1,6 @@
 #include "corvel/platform/SocialServiceStandIn.hpp"
 
+#include "corvel/platform/SurvivingInstance.hpp"
 #include "corvel/platform/Widgets.hpp"
 #include "corvel/platform/World.hpp"
 
@@ -36,14 +37,9 @@ Text& label(SceneObject& object, const std::string& text, int fontSize, Color co
 }  // namespace
 
 void SocialServiceStandIn::awake() {
-    if (instance && instance != this) {
-        // The service of the scene before lives on; this one came with a reload.
-        duplicate_ = true;
-        world().destroy(gameObject());
-        return;
-    }
-    instance = this;
-    gameObject().dontDestroyOnLoad = true;
+    // The service of the scene before lives on when this one came with a reload.
+    duplicate_ = !takeSurvivingInstance(instance, *this);
+    if (duplicate_) return;
     readLeaderboards();
 }
 
