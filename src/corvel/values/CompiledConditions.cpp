@@ -34,28 +34,29 @@ std::uint16_t CompiledConditions::slotFor(valueDefinitions::values type) {
     return static_cast<std::uint16_t>(slots_.size() - 1);
 }
 
+CompiledConditions::Step CompiledConditions::compile(const EventScript::condition& c) {
+    Step step;
+    step.source = &c;
+    // A new type needs two slots at most; past the limit the manager decides.
+    if (slots_.size() + 2 > kMaxSlots) return step;
+    if (c.type == ConditionType::standard) {
+        step.kind = Kind::standard;
+        step.left = slotFor(c.value);
+        step.valueMin = c.valueMin;
+        step.valueMax = c.valueMax;
+    } else if (c.type == ConditionType::compareValues && knownCompareType(c.compareType)) {
+        step.kind = Kind::compareValues;
+        step.compareType = c.compareType;
+        step.left = slotFor(c.value);
+        step.right = slotFor(c.rValue);
+    }
+    return step;
+}
+
 CompiledConditions::Range CompiledConditions::add(
     const std::vector<EventScript::condition>& conditions) {
     Range range{static_cast<std::uint32_t>(steps_.size()), 0};
-    for (const EventScript::condition& c : conditions) {
-        Step step;
-        step.source = &c;
-        // A new type needs two slots at most; past the limit the manager decides.
-        const bool slotsLeft = slots_.size() + 2 <= kMaxSlots;
-        if (slotsLeft && c.type == ConditionType::standard) {
-            step.kind = Kind::standard;
-            step.left = slotFor(c.value);
-            step.valueMin = c.valueMin;
-            step.valueMax = c.valueMax;
-        } else if (slotsLeft && c.type == ConditionType::compareValues &&
-                   knownCompareType(c.compareType)) {
-            step.kind = Kind::compareValues;
-            step.compareType = c.compareType;
-            step.left = slotFor(c.value);
-            step.right = slotFor(c.rValue);
-        }
-        steps_.push_back(step);
-    }
+    for (const EventScript::condition& c : conditions) steps_.push_back(compile(c));
     range.end = static_cast<std::uint32_t>(steps_.size());
     return range;
 }
@@ -77,24 +78,19 @@ void CompiledConditions::load(const valueManager* manager) {
 }
 
 bool CompiledConditions::met(const Step& step) const {
-    switch (step.kind) {
-        case Kind::standard: {
-            const Slot& left = slots_[step.left];
-            return left.present && step.valueMin <= left.amount && left.amount <= step.valueMax;
-        }
-        case Kind::compareValues: {
-            const Slot& left = slots_[step.left];
-            const Slot& right = slots_[step.right];
-            if (!left.present || !right.present) return false;
-            // Only known compare types are compiled.
-            return valueManager::compareAmounts(step.compareType, left.amount, right.amount)
-                .value_or(false);
-        }
-        case Kind::delegated:
-            break;
-    }
+    if (step.kind == Kind::standard) return inBounds(step);
+    if (step.kind == Kind::compareValues) return amountsCompared(step);
     const valueManager* manager = valueManager::instance;
     return manager && manager->getConditionMet(*step.source, false);
+}
+
+bool CompiledConditions::amountsCompared(const Step& step) const {
+    const Slot& left = slots_[step.left];
+    const Slot& right = slots_[step.right];
+    if (!left.present || !right.present) return false;
+    // Only known compare types are compiled.
+    return valueManager::compareAmounts(step.compareType, left.amount, right.amount)
+        .value_or(false);
 }
 
 }  // namespace corvel

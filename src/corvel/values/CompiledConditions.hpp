@@ -44,13 +44,8 @@ public:
         if (!loaded_) return false;
         for (std::uint32_t i = range.begin; i < range.end; ++i) {
             const Step& step = steps_[i];
-            if (step.kind == Kind::standard) {
-                const Slot& left = slots_[step.left];
-                if (!(left.present && step.valueMin <= left.amount && left.amount <= step.valueMax))
-                    return false;
-            } else if (!met(step)) {
-                return false;
-            }
+            const bool holds = step.kind == Kind::standard ? inBounds(step) : met(step);
+            if (!holds) return false;
         }
         return true;
     }
@@ -73,7 +68,17 @@ private:
     };
 
     std::uint16_t slotFor(valueDefinitions::values type);
+    // The step for one condition: delegated unless the slots can decide it.
+    Step compile(const EventScript::condition& c);
     bool met(const Step& step) const;
+    // A standard step: the first value of its type present and within the bounds, both
+    // inclusive.
+    bool inBounds(const Step& step) const {
+        const Slot& left = slots_[step.left];
+        return left.present && step.valueMin <= left.amount && left.amount <= step.valueMax;
+    }
+    // A compareValues step: both values present and their amounts compared.
+    bool amountsCompared(const Step& step) const;
 
     std::vector<Step> steps_;
     std::vector<Slot> slots_;

@@ -1,5 +1,6 @@
 #include "corvel/values/valueManager.hpp"
 
+#include <optional>
 #include <string>
 
 #include "corvel/platform/EnumName.hpp"
@@ -36,6 +37,78 @@ int heldItemCount(const InventoryItem* item) {
 void showChange(const ValueScript& vs, float number) {
     if (!vs.UserInterface.showActualization || !InfoDisplay::instance) return;
     InfoDisplay::instance->addDisplay(vs.UserInterface.miniatureSprite.get(), number);
+}
+
+// A condition is asked of each value of its type in registry order and the first verdict
+// decides. Each kind answers for one value; it gives no verdict where the decision passes on
+// to the next value of the type: an unknown compare type, an unknown item compare type, an
+// unknown condition type.
+
+using Verdict = std::optional<bool>;
+
+// standard: the value's amount within the bounds, both inclusive.
+Verdict amountInBounds(const Condition& cond, const ValueScript& left, bool showDebug) {
+    const bool met = cond.valueMin <= left.value && left.value <= cond.valueMax;
+    if (showDebug) {
+        logInfo(std::string(met ? "True: " : "False: ") + floatText(cond.valueMin) + " " +
+                floatText(left.value) + " " + floatText(cond.valueMax));
+        logInfo(left.gameObject().name);
+    }
+    return met;
+}
+
+// compareValues: the value's amount against that of the first value of the right type; false
+// without one, whatever the compare type.
+Verdict amountComparedToRightValue(const Condition& cond, const ValueScript& left,
+                                   const valueManager& manager, bool showDebug) {
+    const ValueScript* right = manager.getFirstFittingValue(cond.rValue);
+    if (!right) {
+        if (showDebug) logError("The value '" + valueTypeText(cond.rValue) + "' is null.");
+        return false;
+    }
+    return valueManager::compareAmounts(cond.compareType, left.value, right->value);
+}
+
+// items: the count held against the condition's amount.
+Verdict heldCountCompared(const Condition& cond) {
+    const int held = heldItemCount(cond.item.get());
+    switch (cond.itemCompareType) {
+        case ItemCompareType::greaterThan:
+            return held > cond.itemCmpValue;
+        case ItemCompareType::equals:
+            return held == cond.itemCmpValue;
+        case ItemCompareType::lessThan:
+            return held < cond.itemCmpValue;
+    }
+    return std::nullopt;
+}
+
+// dictionaryEquals: the dictionary's entry equals the comparer.
+Verdict dictionaryEntryEquals(const Condition& cond) {
+    return GameDictionary::EqualsValue(cond.gamedictionary_key, cond.gamedictionary_comparer);
+}
+
+// Reported for each value of the type it is asked of.
+Verdict unknownConditionType(const Condition& cond) {
+    logError("The evaluation type '" + memberName(cond.type) +
+             "' for the condition is not implemented yet.");
+    return std::nullopt;
+}
+
+// What one value of the condition's type answers.
+Verdict verdictOf(const Condition& cond, const ValueScript& left, const valueManager& manager,
+                  bool showDebug) {
+    switch (cond.type) {
+        case ConditionType::standard:
+            return amountInBounds(cond, left, showDebug);
+        case ConditionType::compareValues:
+            return amountComparedToRightValue(cond, left, manager, showDebug);
+        case ConditionType::items:
+            return heldCountCompared(cond);
+        case ConditionType::dictionaryEquals:
+            return dictionaryEntryEquals(cond);
+    }
+    return unknownConditionType(cond);
 }
 
 }  // namespace
@@ -137,55 +210,12 @@ std::optional<bool> valueManager::compareAmounts(CompareType type, float l, floa
 }
 
 bool valueManager::getConditionMet(const Condition& cond, bool showDebug) const {
-    // The first value of the type decides, except where a case breaks out of the switch:
-    // those pass the decision on to the next value of the same type.
     for (const auto& ref : values) {
         const ValueScript* left = ref.get();
         if (!left || left->valueType != cond.value) continue;
-        switch (cond.type) {
-            case ConditionType::standard: {
-                const bool met = cond.valueMin <= left->value && left->value <= cond.valueMax;
-                if (showDebug) {
-                    logInfo(std::string(met ? "True: " : "False: ") + floatText(cond.valueMin) +
-                            " " + floatText(left->value) + " " + floatText(cond.valueMax));
-                    logInfo(left->gameObject().name);
-                }
-                return met;
-            }
-            case ConditionType::compareValues: {
-                const ValueScript* right = getFirstFittingValue(cond.rValue);
-                if (!right) {
-                    if (showDebug)
-                        logError("The value '" + valueTypeText(cond.rValue) + "' is null.");
-                    return false;
-                }
-                const float l = left->value;
-                const float r = right->value;
-                if (const std::optional<bool> met = compareAmounts(cond.compareType, l, r))
-                    return *met;
-                break;
-            }
-            case ConditionType::items: {
-                const int held = heldItemCount(cond.item.get());
-                switch (cond.itemCompareType) {
-                    case ItemCompareType::greaterThan:
-                        return held > cond.itemCmpValue;
-                    case ItemCompareType::equals:
-                        return held == cond.itemCmpValue;
-                    case ItemCompareType::lessThan:
-                        return held < cond.itemCmpValue;
-                }
-                break;
-            }
-            case ConditionType::dictionaryEquals:
-                return GameDictionary::EqualsValue(cond.gamedictionary_key,
-                                                   cond.gamedictionary_comparer);
-            default:
-                logError("The evaluation type '" + memberName(cond.type) +
-                         "' for the condition is not implemented yet.");
-                break;
-        }
+        if (const Verdict verdict = verdictOf(cond, *left, *this, showDebug)) return *verdict;
     }
+    // No value of the type, or none of them gave a verdict.
     return false;
 }
 

@@ -46,9 +46,9 @@ public:
     void setRandomValues();
     void saveAllMinMaxValues();
 
-    // The first registered value of cond.value decides; a compare type that is not known,
-    // or a condition type that is not, hands the decision on to the next value of that type.
-    // False when no value decides.
+    // The first registered value of cond.value decides; an unknown compare type, item compare
+    // type or condition type hands the decision on to the next value of that type. False when
+    // no value decides.
     bool getConditionMet(const EventScript::condition& cond, bool showDebug) const;
     // A compareValues condition's test of two amounts; nothing for a compare type that is not
     // known.
