@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace corvel {
 
@@ -109,6 +110,8 @@ std::string scaledDigits(const DecimalDigits& d, int places) {
     return n;
 }
 
+// Number patterns: the pattern read once, the digits it shows made, then written into it.
+
 bool isPlaceholder(char c) {
     return c == '0' || c == '#';
 }
@@ -116,6 +119,146 @@ bool isPlaceholder(char c) {
 std::size_t countPlaceholders(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), isPlaceholder));
 }
+
+// The placeholders from the first '0' on: the integer places always shown.
+std::size_t placesFromFirstZero(std::string_view text) {
+    const std::size_t zero = text.find('0');
+    return zero == std::string_view::npos ? 0 : countPlaceholders(text.substr(zero));
+}
+
+// The placeholders up to the last '0': the decimal places always shown.
+std::size_t placesToLastZero(std::string_view text) {
+    const std::size_t zero = text.find_last_of('0');
+    return zero == std::string_view::npos ? 0 : countPlaceholders(text.substr(0, zero + 1));
+}
+
+// What a pattern asks for; its parts view the pattern's text.
+struct NumberPattern {
+    std::string_view intPart;   // before the first '.', or the whole pattern
+    std::string_view fracPart;  // after it
+    bool hasPoint = false;
+    std::size_t intPlaces = 0;
+    std::size_t fracPlaces = 0;  // the value is rounded to the last of these
+    std::size_t minInt = 0;
+    std::size_t minFrac = 0;
+    std::size_t firstInt = std::string_view::npos;  // the first and last integer placeholders
+    std::size_t lastInt = std::string_view::npos;
+    bool grouping = false;
+
+    // A comma between two integer placeholders asks for grouping and is not copied.
+    bool isGroupingComma(std::size_t i) const {
+        return intPart[i] == ',' && firstInt != std::string_view::npos && i > firstInt &&
+               i < lastInt;
+    }
+};
+
+NumberPattern readPattern(std::string_view pattern) {
+    NumberPattern p;
+    const std::size_t dot = pattern.find('.');
+    p.hasPoint = dot != std::string_view::npos;
+    p.intPart = pattern.substr(0, dot);
+    if (p.hasPoint) p.fracPart = pattern.substr(dot + 1);
+    p.intPlaces = countPlaceholders(p.intPart);
+    p.fracPlaces = countPlaceholders(p.fracPart);
+    p.minInt = placesFromFirstZero(p.intPart);
+    p.minFrac = placesToLastZero(p.fracPart);
+    p.firstInt = p.intPart.find_first_of("0#");
+    p.lastInt = p.intPart.find_last_of("0#");
+    for (std::size_t i = 0; i < p.intPart.size(); ++i)
+        p.grouping = p.grouping || p.isGroupingComma(i);
+    return p;
+}
+
+// The digits a pattern shows for a value.
+struct PatternDigits {
+    bool negative = false;   // a negative value with a nonzero digit shown
+    std::string intDigits;   // no leading zeros beyond the pattern's minimum
+    std::string fracDigits;  // no trailing zeros beyond the pattern's minimum
+};
+
+PatternDigits makeDigits(double value, const NumberPattern& p) {
+    const std::string scaled =
+        scaledDigits(shortestDigits(std::fabs(value)), static_cast<int>(p.fracPlaces));
+    PatternDigits d;
+    d.negative = std::signbit(value) && !scaled.empty();
+    if (scaled.size() > p.fracPlaces) {
+        d.intDigits = scaled.substr(0, scaled.size() - p.fracPlaces);
+        d.fracDigits = scaled.substr(scaled.size() - p.fracPlaces);
+    } else {
+        d.fracDigits = std::string(p.fracPlaces - scaled.size(), '0') + scaled;
+    }
+    while (d.fracDigits.size() > p.minFrac && d.fracDigits.back() == '0') d.fracDigits.pop_back();
+    if (d.intDigits.size() < p.minInt) d.intDigits.insert(0, p.minInt - d.intDigits.size(), '0');
+    return d;
+}
+
+// Writes the digits in the places of the pattern's placeholders and copies its other
+// characters; the sign goes right before the first digit or point written.
+class PatternWriter {
+public:
+    PatternWriter(const NumberPattern& pattern, PatternDigits digits)
+        : p_(pattern), d_(std::move(digits)), signPending_(d_.negative) {}
+
+    // Once: the text is moved out.
+    std::string write() && {
+        writeIntegerPart();
+        if (p_.hasPoint) writeDecimalPart();
+        return std::move(out_);
+    }
+
+private:
+    void startNumber() {
+        if (signPending_) out_ += '-';
+        signPending_ = false;
+    }
+    // Integer digits by place, counted from the units (0).
+    void writeDigit(std::size_t place) {
+        startNumber();
+        out_ += d_.intDigits[d_.intDigits.size() - 1 - place];
+        if (p_.grouping && place > 0 && place % 3 == 0) out_ += ',';
+    }
+    void writeDigitsFrom(std::size_t place) {
+        for (std::size_t p = d_.intDigits.size(); p > place; --p) writeDigit(p - 1);
+    }
+    void writeIntegerPart() {
+        std::size_t seen = 0;  // placeholders before this character
+        for (std::size_t i = 0; i < p_.intPart.size(); ++i) {
+            if (isPlaceholder(p_.intPart[i])) {
+                const std::size_t place = p_.intPlaces - 1 - seen;
+                // The first placeholder also takes the digits the pattern has no place for.
+                if (seen == 0)
+                    writeDigitsFrom(place);
+                else if (place < d_.intDigits.size())
+                    writeDigit(place);
+                ++seen;
+            } else if (!p_.isGroupingComma(i)) {
+                out_ += p_.intPart[i];
+            }
+        }
+    }
+    void writeDecimalPart() {
+        // Without integer placeholders the integer digits stand right before the point.
+        if (p_.intPlaces == 0) writeDigitsFrom(0);
+        if (!d_.fracDigits.empty()) {
+            startNumber();
+            out_ += '.';
+        }
+        std::size_t next = 0;
+        for (const char c : p_.fracPart) {
+            if (!isPlaceholder(c)) {
+                out_ += c;
+                continue;
+            }
+            if (next < d_.fracDigits.size()) out_ += d_.fracDigits[next];
+            ++next;
+        }
+    }
+
+    const NumberPattern& p_;
+    PatternDigits d_;
+    bool signPending_;
+    std::string out_;
+};
 
 }  // namespace
 
@@ -173,90 +316,8 @@ std::optional<double> parseDouble(std::string_view text) {
 std::string formatNumber(double value, std::string_view pattern) {
     if (!std::isfinite(value)) return generalText(value, 7);
     if (pattern.empty()) return value == 0 ? "0" : generalText(value, 7);
-
-    const std::size_t dot = pattern.find('.');
-    const std::string_view intPart = pattern.substr(0, dot);
-    const std::string_view fracPart =
-        dot == std::string_view::npos ? std::string_view{} : pattern.substr(dot + 1);
-    const std::size_t intPlaces = countPlaceholders(intPart);
-    const std::size_t fracPlaces = countPlaceholders(fracPart);
-    const std::size_t firstInt = intPart.find_first_of("0#");
-    const std::size_t lastInt = intPart.find_last_of("0#");
-    const std::size_t firstIntZero = intPart.find('0');
-    const std::size_t minInt = firstIntZero == std::string_view::npos
-                                   ? 0
-                                   : countPlaceholders(intPart.substr(firstIntZero));
-    const std::size_t lastFracZero = fracPart.find_last_of('0');
-    const std::size_t minFrac = lastFracZero == std::string_view::npos
-                                    ? 0
-                                    : countPlaceholders(fracPart.substr(0, lastFracZero + 1));
-    auto isGroupingComma = [&](std::size_t i) {
-        return intPart[i] == ',' && firstInt != std::string_view::npos && i > firstInt &&
-               i < lastInt;
-    };
-    bool grouping = false;
-    for (std::size_t i = 0; i < intPart.size(); ++i) grouping = grouping || isGroupingComma(i);
-
-    const std::string scaled =
-        scaledDigits(shortestDigits(std::fabs(value)), static_cast<int>(fracPlaces));
-    const bool negative = std::signbit(value) && !scaled.empty();
-    std::string intDigits;
-    std::string fracDigits;
-    if (scaled.size() > fracPlaces) {
-        intDigits = scaled.substr(0, scaled.size() - fracPlaces);
-        fracDigits = scaled.substr(scaled.size() - fracPlaces);
-    } else {
-        fracDigits = std::string(fracPlaces - scaled.size(), '0') + scaled;
-    }
-    while (fracDigits.size() > minFrac && fracDigits.back() == '0') fracDigits.pop_back();
-    if (intDigits.size() < minInt) intDigits.insert(0, minInt - intDigits.size(), '0');
-    const std::size_t shown = intDigits.size();
-
-    std::string out;
-    bool signPending = negative;
-    auto startNumber = [&] {
-        if (signPending) out += '-';
-        signPending = false;
-    };
-    // Integer digits by place, counted from the units (0).
-    auto emitDigit = [&](std::size_t place) {
-        startNumber();
-        out += intDigits[shown - 1 - place];
-        if (grouping && place > 0 && place % 3 == 0) out += ',';
-    };
-    auto emitFrom = [&](std::size_t place) {
-        for (std::size_t p = shown; p > place; --p) emitDigit(p - 1);
-    };
-
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < intPart.size(); ++i) {
-        if (isPlaceholder(intPart[i])) {
-            const std::size_t place = intPlaces - 1 - k;
-            // The first placeholder also takes the digits the pattern has no place for.
-            if (k == 0)
-                emitFrom(place);
-            else if (place < shown)
-                emitDigit(place);
-            ++k;
-        } else if (!isGroupingComma(i)) {
-            out += intPart[i];
-        }
-    }
-    if (dot != std::string_view::npos) {
-        if (intPlaces == 0) emitFrom(0);
-        if (!fracDigits.empty()) {
-            startNumber();
-            out += '.';
-        }
-        k = 0;
-        for (const char c : fracPart) {
-            if (!isPlaceholder(c))
-                out += c;
-            else if (k++ < fracDigits.size())
-                out += fracDigits[k - 1];
-        }
-    }
-    return out;
+    const NumberPattern read = readPattern(pattern);
+    return PatternWriter(read, makeDigits(value, read)).write();
 }
 
 }  // namespace corvel
