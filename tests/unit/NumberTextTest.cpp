@@ -258,6 +258,12 @@ TEST(NumberTextTest, FormatsWithAPattern) {
         {0.5, "0 %", "1 %"},
         {5551234567.0, "(###) ###-####", "(555) 123-4567"},
         {5.0, "abc", "abc"},
+        // Characters among the placeholders: digits flow around them, by place.
+        {-123.0, "#x#", "-12x3"},
+        {1234567.0, "#,#x##", "1,234,5x67"},
+        {1.25, "0.#x#", "1.2x5"},
+        {1.0, "0.#x#", "1x"},
+        {-0.25, "x.#y", "x-.3y"},
         // Not numbers; the empty pattern.
         {std::nan(""), "0.00", "NaN"},
         {inf, "#,##0", "Infinity"},
