@@ -268,6 +268,52 @@ TEST_F(CardMotionTest, ADeckDealsAtMostOneCardAFrame) {
     EXPECT_EQ(answers, 2);
 }
 
+TEST_F(CardMotionTest, EachAnswerRunsItsOwnResultAndFliesItsOwnWay) {
+    world.createObject("Values").AddComponent<valueManager>();
+    ValueScript& money = testsupport::addValueUnder(world, world.find("Values"), "Money",
+                                                    valueDefinitions::money, 50);
+    struct Case {
+        const char* name;
+        void (CardStack::*answer)();
+        EventScript::result EventScript::resultGroup::*result;
+        float x, y;  // the first fly-out step
+    };
+    const Case cases[] = {
+        {"left", &CardStack::leftSwipe, &EventScript::resultGroup::resultLeft, -kOutStep, 0},
+        {"right", &CardStack::rightSwipe, &EventScript::resultGroup::resultRight, kOutStep, 0},
+        {"up", &CardStack::upSwipe, &EventScript::resultGroup::resultUp, 0, kOutStep},
+        {"down", &CardStack::downSwipe, &EventScript::resultGroup::resultDown, 0, -kOutStep},
+    };
+    EventScript& four = card("Four");
+    four.swipeType = EventScript::E_SwipeType::FourDirection;
+    float amount = 1;
+    for (const Case& c : cases) {
+        EventScript::resultModifier gain;
+        gain.modifier = valueDefinitions::money;
+        gain.valueAdd = amount;
+        (four.Results.*c.result).modifiers.valueChanges = {gain};
+        amount *= 2;
+    }
+    start({"Four"});
+    showFirst();
+    amount = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        money.value = 50;
+        (deck->*c.answer)();
+        // A different power of two each: any other answer's result shows in the sum.
+        EXPECT_FLOAT_EQ(money.value, 50 + amount);
+        ASSERT_TRUE(deck->isFlyingOut());
+        EXPECT_NEAR(pos(), c.x, 1e-4f);
+        EXPECT_NEAR(posY(), c.y, 1e-4f);
+        frame(30);
+        EXPECT_FALSE(deck->isFlyingOut());
+        amount *= 2;
+    }
+    EXPECT_EQ(answers, 4);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(CardMotionTest, CardWithoutComponentReportsSidewaysAnswersAndHasNoUpOrDown) {
     addAnimator(blank("Bare"));
     card("B");

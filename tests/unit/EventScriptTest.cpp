@@ -210,6 +210,56 @@ TEST_F(CardTest, AdditionalChoicesRunTheirResultAndHookAndOtherNumbersRunNothing
     EXPECT_FLOAT_EQ(money->value, 61);
 }
 
+TEST_F(CardTest, EachEntryPointRunsAndPreviewsItsOwnAnswer) {
+    struct Case {
+        const char* direction;  // as text placeholders name it
+        void (Card::*run)();
+        void (Card::*preview)();
+        Card::result Card::resultGroup::*result;
+        mEvent Card::*hook;
+    };
+    const std::vector<Case> cases = {
+        {"left", &Card::onLeftSwipe, &Card::onLeftSpwipePreview, &Card::resultGroup::resultLeft,
+         &Card::OnSwipeLeft},
+        {"right", &Card::onRightSwipe, &Card::onRightSpwipePreview, &Card::resultGroup::resultRight,
+         &Card::OnSwipeRight},
+        {"up", &Card::onUpSwipe, &Card::onUpSpwipePreview, &Card::resultGroup::resultUp,
+         &Card::OnSwipeUp},
+        {"down", &Card::onDownSwipe, &Card::onDownSpwipePreview, &Card::resultGroup::resultDown,
+         &Card::OnSwipeDown},
+        {"add0", &Card::AdditionalChoice_0_Selection, &Card::AdditionalChoice_0_Preview,
+         &Card::resultGroup::additional_choice_0, &Card::OnAdditionalChoice_0},
+        {"add1", &Card::AdditionalChoice_1_Selection, &Card::AdditionalChoice_1_Preview,
+         &Card::resultGroup::additional_choice_1, &Card::OnAdditionalChoice_1},
+    };
+    card->swipeType = Card::E_SwipeType::FourDirection;
+    std::vector<std::string> hooks;
+    float amount = 1;
+    for (const Case& c : cases) {
+        // A different power of two each: any other answer's result shows in the sum.
+        (card->Results.*c.result) = simple(group({add(V::money, amount)}));
+        (card->*c.hook).AddListener([&hooks, &c] { hooks.push_back(c.direction); });
+        amount *= 2;
+    }
+    amount = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        float text = 0;
+        bool certain = true;
+        card->computeTextPreview(c.direction, V::money, text, certain);
+        EXPECT_FLOAT_EQ(text, amount);
+        (card->*c.preview)();
+        EXPECT_FLOAT_EQ(money->nextValueChange.valueChange, amount);
+        money->value = 50;
+        hooks.clear();
+        (card->*c.run)();
+        EXPECT_FLOAT_EQ(money->value, 50 + amount);
+        EXPECT_EQ(hooks, std::vector<std::string>{c.direction});
+        amount *= 2;
+    }
+    EXPECT_TRUE(lines(LogLevel::Warning).empty());
+}
+
 TEST_F(CardTest, AConditionalResultTakesTheGroupItsConditionsSelect) {
     Card::result r;
     r.resultType = ResultType::conditional;

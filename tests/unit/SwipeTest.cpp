@@ -125,6 +125,32 @@ TEST_F(SwipeTest, DragFiresPreviewOnceAndAnswersOnRelease) {
     EXPECT_EQ(take(), (std::vector<std::string>{"10 swipeDownPreview", "11 swipePreviewReset"}));
 }
 
+TEST_F(SwipeTest, EachDirectionFiresItsOwnPreviewAndAnswer) {
+    struct Case {
+        float dx, dy;
+        const char* preview;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {400, 0, "swipeRightPreview", "swipeRight"},
+        {-400, 0, "swipeLeftPreview", "swipeLeft"},
+        {0, 400, "swipeUpPreview", "swipeUp"},
+        {0, -400, "swipeDownPreview", "swipeDown"},
+    };
+    frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        pointer(true, 500, 500);
+        pointer(true, 500 + c.dx, 500 + c.dy);
+        const std::string held = std::to_string(frame);
+        pointer(false, 500, 500);
+        const std::string released = std::to_string(frame);
+        EXPECT_EQ(take(),
+                  (std::vector<std::string>{held + " " + c.preview, released + " " + c.answer,
+                                            released + " swipePreviewReset"}));
+    }
+}
+
 TEST_F(SwipeTest, DragIsMeasuredAsFractionsOfEachScreenSide) {
     world.input().setScreen(1000, 2000);
     frames(1);

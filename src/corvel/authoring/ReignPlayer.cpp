@@ -30,6 +30,10 @@ constexpr float kDt = 0.5f;
 constexpr int kMaxFramesPerCard = 200;
 
 constexpr const char* kDirectionNames[] = {"left", "right", "up", "down"};
+// The deck's answer for each direction, in the order of Direction.
+constexpr EventScript::E_Answer kAnswers[] = {
+    EventScript::E_Answer::left, EventScript::E_Answer::right, EventScript::E_Answer::up,
+    EventScript::E_Answer::down};
 
 std::string stageName(const AchievementsScript::achievementConfig& config,
                       const AchievementsScript::achievementStage& stage) {
@@ -225,20 +229,7 @@ ReignPlayer::Direction ReignPlayer::mostCautious(CardStack& deck,
     std::vector<Direction> best;
     std::vector<float> bestMargins;
     for (const Direction direction : options) {
-        switch (direction) {
-            case Direction::left:
-                deck.leftSwipePreview();
-                break;
-            case Direction::right:
-                deck.rightSwipePreview();
-                break;
-            case Direction::up:
-                deck.upSwipePreview();
-                break;
-            case Direction::down:
-                deck.downSwipePreview();
-                break;
-        }
+        deck.previewAnswer(kAnswers[int(direction)]);
         std::vector<float> margins = marginsAfterPreview();
         deck.resetSwipePreview();
         if (best.empty() || margins > bestMargins) {
@@ -278,20 +269,7 @@ std::vector<float> ReignPlayer::marginsAfterPreview() const {
 }
 
 void ReignPlayer::answer(CardStack& deck, Direction direction) {
-    switch (direction) {
-        case Direction::left:
-            deck.leftSwipe();
-            break;
-        case Direction::right:
-            deck.rightSwipe();
-            break;
-        case Direction::up:
-            deck.upSwipe();
-            break;
-        case Direction::down:
-            deck.downSwipe();
-            break;
-    }
+    deck.answer(kAnswers[int(direction)]);
 }
 
 // ---- what the answers did ----

@@ -213,7 +213,12 @@ public:
     // Answers: the card's result, then onCardSwipe, then the fly-out. Answers and previews are
     // ignored while moving is off and while a card flies out, so each card is answered once;
     // an answer given while one is carried out is ignored with a warning; removing the
-    // previews is ignored only while moving is off.
+    // previews is ignored only while moving is off. Up and down reach four-direction cards
+    // only. A swipe flies the card out in its direction, a choice without one.
+    void answer(EventScript::E_Answer a);
+    void previewAnswer(EventScript::E_Answer a);
+    // The entry points content names, one answer each; a choice number the card has none for
+    // is reported by the card and counted as an answer the card stays for.
     void leftSwipe();
     void rightSwipe();
     void upSwipe();
@@ -286,15 +291,21 @@ private:
         std::vector<TemplateRef>& missing;
     };
 
-    // The result (execute, true when the card is to leave), onCardSwipe and the fly-out of one
-    // answer; an answer given while one is carried out (from one of its hooks) is ignored.
-    void carryOutAnswer(E_moveOutDirection direction, const std::function<bool()>& execute);
+    // The result (execute on the card's component, true when the card is to leave), onCardSwipe
+    // and the fly-out of one answer; an answer given while one is carried out (from one of its
+    // hooks) is ignored. A card without the component leaves when the answer has a direction.
+    void carryOutAnswer(E_moveOutDirection direction,
+                        const std::function<bool(EventScript&)>& execute);
     Routine dragFollow();
     Routine flyOut(E_moveOutDirection direction);
     // The card component of the card on show; none without a card or component.
     EventScript* shownScript() const;
+    // shownScript, with an error when there is none.
+    EventScript* answeringScript() const;
     // Whether answers and previews reach the card now.
     bool acceptsInput() const { return cardMoveEnabled && !flyingOut_; }
+    // acceptsInput, for up and down also whether the card on show has them.
+    bool accepts(EventScript::E_Answer a) const;
     bool shownIsFourDirection() const;
     // Copies the template under CardParent with zero displacement; nothing is recorded.
     SceneObject* placeCard(TemplateRef card);

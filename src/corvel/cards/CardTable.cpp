@@ -44,6 +44,26 @@ std::size_t at(std::int32_t index) {
     return static_cast<std::size_t>(index);
 }
 
+using Answer = EventScript::E_Answer;
+
+CardStack::E_moveOutDirection flyOutDirection(Answer a) {
+    using Out = CardStack::E_moveOutDirection;
+    switch (a) {
+        case Answer::left:
+            return Out::left;
+        case Answer::right:
+            return Out::right;
+        case Answer::up:
+            return Out::up;
+        case Answer::down:
+            return Out::down;
+        case Answer::additionalChoice0:
+        case Answer::additionalChoice1:
+            break;
+    }
+    return Out::none;
+}
+
 }  // namespace
 
 float CardStack::screenWidth() const {
@@ -53,6 +73,12 @@ float CardStack::screenWidth() const {
 EventScript* CardStack::shownScript() const {
     const SceneObject* shown = spawnedCard.get();
     return shown ? shown->GetComponent<EventScript>() : nullptr;
+}
+
+EventScript* CardStack::answeringScript() const {
+    EventScript* script = shownScript();
+    if (!script) logError(kScriptMissing);
+    return script;
 }
 
 bool CardStack::shownIsFourDirection() const {
@@ -139,7 +165,13 @@ void CardStack::setCardMoveEnable(bool enable) {
 
 // ---- answers and previews ----
 
-void CardStack::carryOutAnswer(E_moveOutDirection direction, const std::function<bool()>& execute) {
+bool CardStack::accepts(Answer a) const {
+    // A card without a component has no up and down.
+    return acceptsInput() && (!EventScript::isUpOrDown(a) || shownIsFourDirection());
+}
+
+void CardStack::carryOutAnswer(E_moveOutDirection direction,
+                               const std::function<bool(EventScript&)>& execute) {
     if (answering_) {
         // A hook of the answer answered again: the card's result would be applied twice.
         logWarning("Corvel warning (CardStack): '" + gameObject().path() +
@@ -147,92 +179,68 @@ void CardStack::carryOutAnswer(E_moveOutDirection direction, const std::function
         return;
     }
     answering_ = true;
-    const bool leaves = execute();
+    EventScript* script = answeringScript();
+    const bool leaves = script ? execute(*script) : direction != E_moveOutDirection::none;
     onCardSwipe.Invoke();
     if (leaves) nextCard(direction);
     answering_ = false;
 }
 
-void CardStack::leftSwipe() {
-    if (!acceptsInput()) return;
-    carryOutAnswer(E_moveOutDirection::left, [this] {
-        if (EventScript* script = shownScript())
-            script->onLeftSwipe();
-        else
-            logError(kScriptMissing);
+void CardStack::answer(Answer a) {
+    if (!accepts(a)) return;
+    carryOutAnswer(flyOutDirection(a), [a](EventScript& card) {
+        card.answer(a);
         return true;
     });
+}
+
+void CardStack::previewAnswer(Answer a) {
+    if (!accepts(a)) return;
+    if (EventScript* script = answeringScript()) script->previewAnswer(a);
+}
+
+void CardStack::leftSwipe() {
+    answer(Answer::left);
 }
 
 void CardStack::rightSwipe() {
-    if (!acceptsInput()) return;
-    carryOutAnswer(E_moveOutDirection::right, [this] {
-        if (EventScript* script = shownScript())
-            script->onRightSwipe();
-        else
-            logError(kScriptMissing);
-        return true;
-    });
+    answer(Answer::right);
 }
 
-// Up and down exist only on four-direction cards, so a card without a component has none.
 void CardStack::upSwipe() {
-    if (!acceptsInput() || !shownIsFourDirection()) return;
-    carryOutAnswer(E_moveOutDirection::up, [this] {
-        shownScript()->onUpSwipe();
-        return true;
-    });
+    answer(Answer::up);
 }
 
 void CardStack::downSwipe() {
-    if (!acceptsInput() || !shownIsFourDirection()) return;
-    carryOutAnswer(E_moveOutDirection::down, [this] {
-        shownScript()->onDownSwipe();
-        return true;
-    });
+    answer(Answer::down);
 }
 
 void CardStack::additionalChoices(int choiceNr) {
     if (!acceptsInput()) return;
-    carryOutAnswer(E_moveOutDirection::none, [this, choiceNr] {
-        if (EventScript* script = shownScript()) return script->ExecuteAddtionalChoices(choiceNr);
-        logError(kScriptMissing);
-        return false;
+    carryOutAnswer(E_moveOutDirection::none, [choiceNr](EventScript& card) {
+        return card.ExecuteAddtionalChoices(choiceNr);
     });
 }
 
 void CardStack::leftSwipePreview() {
-    if (!acceptsInput()) return;
-    if (EventScript* script = shownScript())
-        script->onLeftSpwipePreview();
-    else
-        logError(kScriptMissing);
+    previewAnswer(Answer::left);
 }
 
 void CardStack::rightSwipePreview() {
-    if (!acceptsInput()) return;
-    if (EventScript* script = shownScript())
-        script->onRightSpwipePreview();
-    else
-        logError(kScriptMissing);
+    previewAnswer(Answer::right);
 }
 
 void CardStack::upSwipePreview() {
-    if (!acceptsInput() || !shownIsFourDirection()) return;
-    shownScript()->onUpSpwipePreview();
+    previewAnswer(Answer::up);
 }
 
 void CardStack::downSwipePreview() {
-    if (!acceptsInput() || !shownIsFourDirection()) return;
-    shownScript()->onDownSpwipePreview();
+    previewAnswer(Answer::down);
 }
 
 void CardStack::additionalChoicesPreview(int choiceNr) {
     if (!acceptsInput()) return;
-    if (EventScript* script = shownScript())
-        script->PreviewAddtionalChoices(choiceNr);
-    else
-        logError(kScriptMissing);
+    if (EventScript* script = answeringScript()) script->PreviewAddtionalChoices(choiceNr);
 }
 
 void CardStack::resetSwipePreview() {
@@ -240,10 +248,7 @@ void CardStack::resetSwipePreview() {
     // previews of that answer must not outlive it. A table left empty by the answer that
     // ended the game has no preview to clear.
     if (!cardMoveEnabled || !spawnedCard) return;
-    if (EventScript* script = shownScript())
-        script->onSwipePreviewReset();
-    else
-        logError(kScriptMissing);
+    if (EventScript* script = answeringScript()) script->onSwipePreviewReset();
 }
 
 // ---- motion ----

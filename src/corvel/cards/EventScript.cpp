@@ -1,7 +1,10 @@
 #include "corvel/cards/EventScript.hpp"
 
+#include <array>
+#include <cstddef>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/flow/GameStateManager.hpp"
@@ -24,6 +27,37 @@ namespace {
 
 using Modification = EventScript::E_ModificationType;
 using ResultType = EventScript::resultTypes;
+using Answer = EventScript::E_Answer;
+
+// The result and the hook of each answer, in the order of E_Answer.
+constexpr std::array kResults = {
+    &EventScript::resultGroup::resultLeft,
+    &EventScript::resultGroup::resultRight,
+    &EventScript::resultGroup::resultUp,
+    &EventScript::resultGroup::resultDown,
+    &EventScript::resultGroup::additional_choice_0,
+    &EventScript::resultGroup::additional_choice_1,
+};
+constexpr std::array kHooks = {
+    &EventScript::OnSwipeLeft,
+    &EventScript::OnSwipeRight,
+    &EventScript::OnSwipeUp,
+    &EventScript::OnSwipeDown,
+    &EventScript::OnAdditionalChoice_0,
+    &EventScript::OnAdditionalChoice_1,
+};
+
+// The names the text placeholders give the answers.
+constexpr std::array<std::pair<const char*, Answer>, 6> kDirectionNames = {{
+    {"left", Answer::left},
+    {"right", Answer::right},
+    {"up", Answer::up},
+    {"down", Answer::down},
+    {"add0", Answer::additionalChoice0},
+    {"add1", Answer::additionalChoice1},
+}};
+
+constexpr const char* kNoRandomGroups = "Missing random results-list";
 
 Random& randomSource() {
     return World::current().random();
@@ -160,51 +194,56 @@ std::vector<std::string> EventScript::getTranslatableTerms() {
 
 // ---- answers ----
 
+EventScript::result& EventScript::resultOf(E_Answer a) {
+    return Results.*kResults[static_cast<std::size_t>(a)];
+}
+
+mEvent& EventScript::hookOf(E_Answer a) {
+    return this->*kHooks[static_cast<std::size_t>(a)];
+}
+
+std::optional<EventScript::E_Answer> EventScript::configuredChoice(int choiceNr) {
+    if (choiceNr == 0) return E_Answer::additionalChoice0;
+    if (choiceNr == 1) return E_Answer::additionalChoice1;
+    logError("ADDITIONAL_CHOICE_" + std::to_string(choiceNr) +
+             " is not configured in 'EventScript'.");
+    return std::nullopt;
+}
+
+void EventScript::answer(E_Answer a) {
+    if (isUpOrDown(a) && swipeType != E_SwipeType::FourDirection) return;
+    computeResult(resultOf(a));
+    hookOf(a).Invoke();
+}
+
 void EventScript::onLeftSwipe() {
-    computeResult(Results.resultLeft);
-    OnSwipeLeft.Invoke();
+    answer(E_Answer::left);
 }
 
 void EventScript::onRightSwipe() {
-    computeResult(Results.resultRight);
-    OnSwipeRight.Invoke();
+    answer(E_Answer::right);
 }
 
 void EventScript::onUpSwipe() {
-    if (swipeType != E_SwipeType::FourDirection) return;
-    computeResult(Results.resultUp);
-    OnSwipeUp.Invoke();
+    answer(E_Answer::up);
 }
 
 void EventScript::onDownSwipe() {
-    if (swipeType != E_SwipeType::FourDirection) return;
-    computeResult(Results.resultDown);
-    OnSwipeDown.Invoke();
+    answer(E_Answer::down);
 }
 
 bool EventScript::ExecuteAddtionalChoices(int choiceNr) {
-    switch (choiceNr) {
-        case 0:
-            computeResult(Results.additional_choice_0);
-            OnAdditionalChoice_0.Invoke();
-            return true;
-        case 1:
-            computeResult(Results.additional_choice_1);
-            OnAdditionalChoice_1.Invoke();
-            return true;
-        default:
-            logError("ADDITIONAL_CHOICE_" + std::to_string(choiceNr) +
-                     " is not configured in 'EventScript'.");
-            return false;
-    }
+    const std::optional<E_Answer> choice = configuredChoice(choiceNr);
+    if (choice) answer(*choice);
+    return choice.has_value();
 }
 
 void EventScript::AdditionalChoice_0_Selection() {
-    ExecuteAddtionalChoices(0);
+    answer(E_Answer::additionalChoice0);
 }
 
 void EventScript::AdditionalChoice_1_Selection() {
-    ExecuteAddtionalChoices(1);
+    answer(E_Answer::additionalChoice1);
 }
 
 void EventScript::computeResult(result& res) {
@@ -215,46 +254,52 @@ void EventScript::computeResult(result& res) {
 }
 
 void EventScript::ComputeResultTypeDependant(result& res, bool actualizeFollowUpCard) {
-    const modifierGroup* group = nullptr;
+    if (res.resultType == ResultType::randomConditions) {
+        // Each threshold is drawn between the value's limits, so a condition holds with a
+        // chance that grows with the value's position between them.
+        for (condition& c : res.conditions) {
+            const float r = randomSource().value();
+            const ValueScript* vs = valueManager::instance
+                                        ? valueManager::instance->getFirstFittingValue(c.value)
+                                        : nullptr;
+            if (!vs) {
+                logWarning("Missing value type: " + std::string(valueName(c.value)));
+                continue;
+            }
+            c.valueMin = vs->limits.min + r * (vs->limits.max - vs->limits.min);
+            c.valueMax = vs->limits.max;
+        }
+    }
+    if (const modifierGroup* group = groupToRun(res, true))
+        executeValueChanges(*group, actualizeFollowUpCard);
+}
+
+bool EventScript::chanceDecides(resultTypes type) {
+    return type == ResultType::randomConditions || type == ResultType::random;
+}
+
+const EventScript::modifierGroup* EventScript::groupToRun(const result& res, bool atAnswer) {
     switch (res.resultType) {
         case ResultType::simple:
-            group = &res.modifiers;
-            break;
-        case ResultType::conditional:
-            group =
-                AreConditinsForResultMet(res.conditions) ? &res.modifiersTrue : &res.modifiersFalse;
-            break;
+            return &res.modifiers;
         case ResultType::randomConditions:
-            // Each threshold is drawn between the value's limits, so a condition holds with a
-            // chance that grows with the value's position between them.
-            for (condition& c : res.conditions) {
-                const float r = randomSource().value();
-                const ValueScript* vs = valueManager::instance
-                                            ? valueManager::instance->getFirstFittingValue(c.value)
-                                            : nullptr;
-                if (!vs) {
-                    logWarning("Missing value type: " + std::string(valueName(c.value)));
-                    continue;
-                }
-                c.valueMin = vs->limits.min + r * (vs->limits.max - vs->limits.min);
-                c.valueMax = vs->limits.max;
-            }
-            group =
-                AreConditinsForResultMet(res.conditions) ? &res.modifiersTrue : &res.modifiersFalse;
-            break;
+            if (!atAnswer) return nullptr;
+            [[fallthrough]];
+        case ResultType::conditional:
+            return AreConditinsForResultMet(res.conditions) ? &res.modifiersTrue
+                                                            : &res.modifiersFalse;
         case ResultType::random:
+            if (!atAnswer) return nullptr;
             if (res.randomModifiers.empty()) {
-                logWarning("Missing random results-list");
-                return;
+                logWarning(kNoRandomGroups);
+                return nullptr;
             }
-            group = &res.randomModifiers[static_cast<std::size_t>(
+            return &res.randomModifiers[static_cast<std::size_t>(
                 randomSource().Range(0, static_cast<int>(res.randomModifiers.size())))];
-            break;
         default:
             logError("Path not reachable?");
-            return;
+            return nullptr;
     }
-    executeValueChanges(*group, actualizeFollowUpCard);
 }
 
 bool EventScript::AreConditinsForResultMet(const std::vector<condition>& conds) {
@@ -351,58 +396,40 @@ void EventScript::executeExtraChanges(const std::vector<C_AdditionalModifiers>& 
 
 // ---- previews ----
 
-void EventScript::onLeftSpwipePreview() {
+void EventScript::previewAnswer(E_Answer a) {
     if (valueManager::instance) valueManager::instance->clearAllPreviews();
-    computeResultPreview(Results.resultLeft);
-    computeEventResultsPreview(OnSwipeLeft);
+    computeResultPreview(resultOf(a));
+    if (isAdditionalChoice(a)) return;
+    computeEventResultsPreview(hookOf(a));
     computeEventResultsPreview(OnCardDespawn);
+}
+
+void EventScript::onLeftSpwipePreview() {
+    previewAnswer(E_Answer::left);
 }
 
 void EventScript::onRightSpwipePreview() {
-    if (valueManager::instance) valueManager::instance->clearAllPreviews();
-    computeResultPreview(Results.resultRight);
-    computeEventResultsPreview(OnSwipeRight);
-    computeEventResultsPreview(OnCardDespawn);
+    previewAnswer(E_Answer::right);
 }
 
 void EventScript::onUpSpwipePreview() {
-    if (valueManager::instance) valueManager::instance->clearAllPreviews();
-    computeResultPreview(Results.resultUp);
-    computeEventResultsPreview(OnSwipeUp);
-    computeEventResultsPreview(OnCardDespawn);
+    previewAnswer(E_Answer::up);
 }
 
 void EventScript::onDownSpwipePreview() {
-    if (valueManager::instance) valueManager::instance->clearAllPreviews();
-    computeResultPreview(Results.resultDown);
-    computeEventResultsPreview(OnSwipeDown);
-    computeEventResultsPreview(OnCardDespawn);
+    previewAnswer(E_Answer::down);
 }
 
 void EventScript::PreviewAddtionalChoices(int choiceNr) {
-    result* choice = nullptr;
-    switch (choiceNr) {
-        case 0:
-            choice = &Results.additional_choice_0;
-            break;
-        case 1:
-            choice = &Results.additional_choice_1;
-            break;
-        default:
-            logError("ADDITIONAL_CHOICE_" + std::to_string(choiceNr) +
-                     " is not configured in 'EventScript'.");
-            return;
-    }
-    if (valueManager::instance) valueManager::instance->clearAllPreviews();
-    computeResultPreview(*choice);
+    if (const std::optional<E_Answer> choice = configuredChoice(choiceNr)) previewAnswer(*choice);
 }
 
 void EventScript::AdditionalChoice_0_Preview() {
-    PreviewAddtionalChoices(0);
+    previewAnswer(E_Answer::additionalChoice0);
 }
 
 void EventScript::AdditionalChoice_1_Preview() {
-    PreviewAddtionalChoices(1);
+    previewAnswer(E_Answer::additionalChoice1);
 }
 
 void EventScript::onSwipePreviewReset() {
@@ -413,14 +440,6 @@ void EventScript::onSwipePreviewReset() {
 void EventScript::computeResultPreview(const result& res) {
     previewModifiers.clear();
     switch (res.resultType) {
-        case ResultType::simple:
-            addGroupPreviews(res.modifiers, true);
-            break;
-        case ResultType::conditional:
-            addGroupPreviews(
-                AreConditinsForResultMet(res.conditions) ? res.modifiersTrue : res.modifiersFalse,
-                true);
-            break;
         case ResultType::randomConditions:
             // Which group applies is drawn at the answer: both are shown as uncertain.
             addGroupPreviews(res.modifiersTrue, false);
@@ -428,13 +447,13 @@ void EventScript::computeResultPreview(const result& res) {
             break;
         case ResultType::random:
             if (res.randomModifiers.empty())
-                logWarning("Missing random results-list");
+                logWarning(kNoRandomGroups);
             else
                 for (const modifierGroup& group : res.randomModifiers)
                     addGroupPreviews(group, true);
             break;
         default:
-            logError("Path not reachable?");
+            if (const modifierGroup* group = groupToRun(res, false)) addGroupPreviews(*group, true);
             break;
     }
     handPreviewsOver();
@@ -487,12 +506,8 @@ void EventScript::handPreviewsOver() const {
 // ---- text previews ----
 
 EventScript::result* EventScript::GetResultByDirectionString(const std::string& direction) {
-    if (direction == "left") return &Results.resultLeft;
-    if (direction == "right") return &Results.resultRight;
-    if (direction == "up") return &Results.resultUp;
-    if (direction == "down") return &Results.resultDown;
-    if (direction == "add0") return &Results.additional_choice_0;
-    if (direction == "add1") return &Results.additional_choice_1;
+    for (const auto& [name, a] : kDirectionNames)
+        if (direction == name) return &resultOf(a);
     logWarning("The swipe direction '" + direction +
                "' for the text replacement can not be determined. Possible strings are "
                "'left','right','up','down','add0' or 'add1'");
@@ -503,23 +518,12 @@ void EventScript::computeTextPreview(const std::string& direction, valueDefiniti
                                      float& newValue, bool& randomIndependent) {
     const result* res = GetResultByDirectionString(direction);
     if (!res) return;
-    const modifierGroup* group = nullptr;
-    switch (res->resultType) {
-        case ResultType::simple:
-            group = &res->modifiers;
-            break;
-        case ResultType::conditional:
-            group = AreConditinsForResultMet(res->conditions) ? &res->modifiersTrue
-                                                              : &res->modifiersFalse;
-            break;
-        case ResultType::randomConditions:
-        case ResultType::random:
-            randomIndependent = false;
-            return;
-        default:
-            logError("Path not reachable?");
-            return;
+    if (chanceDecides(res->resultType)) {
+        randomIndependent = false;
+        return;
     }
+    const modifierGroup* group = groupToRun(*res, false);
+    if (!group) return;
     for (const resultModifier& rm : group->valueChanges) {
         if (rm.modifier != v) continue;
         switch (rm.modificationType) {

@@ -2,6 +2,7 @@
 
 #include <boost/describe.hpp>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,24 @@ public:
     enum class E_SwipeType { LeftRight = 0, FourDirection = 1 };
     BOOST_DESCRIBE_NESTED_ENUM(E_SwipeType, LeftRight, FourDirection)
 
+    // The answers of a card, in the order of resultGroup.
+    enum class E_Answer {
+        left = 0,
+        right = 1,
+        up = 2,
+        down = 3,
+        additionalChoice0 = 4,
+        additionalChoice1 = 5,
+    };
+
+    // Up and down exist only on four-direction cards.
+    static constexpr bool isUpOrDown(E_Answer a) {
+        return a == E_Answer::up || a == E_Answer::down;
+    }
+    static constexpr bool isAdditionalChoice(E_Answer a) {
+        return a == E_Answer::additionalChoice0 || a == E_Answer::additionalChoice1;
+    }
+
     eventTexts textFields;
     bool isHighPriorityCard = false;
     bool isDrawable = true;
@@ -240,9 +259,16 @@ public:
     // The list of the last preview; rebuilt by every preview.
     std::vector<resultModifierPreview> previewModifiers;
 
+    // The answer's result, the card's despawn changes and OnCardDespawn, then the answer's hook.
+    // Only four-direction cards answer up and down.
+    void answer(E_Answer a);
+    // Hands the expected changes of the answer's result to the value manager, a swipe's then
+    // those of its hook and of OnCardDespawn.
+    void previewAnswer(E_Answer a);
+
+    // The entry points content names, one answer each.
     void onLeftSwipe();
     void onRightSwipe();
-    // Only four-direction cards answer up and down.
     void onUpSwipe();
     void onDownSwipe();
     // Choice 0 or 1; false (with an error) for any other number.
@@ -254,6 +280,7 @@ public:
     void onRightSpwipePreview();
     void onUpSpwipePreview();
     void onDownSpwipePreview();
+    // Choice 0 or 1; nothing but an error for any other number.
     void PreviewAddtionalChoices(int choiceNr);
     void AdditionalChoice_0_Preview();
     void AdditionalChoice_1_Preview();
@@ -275,6 +302,14 @@ public:
     // false the deck is left alone. A randomConditions result overwrites its conditions'
     // thresholds.
     static void ComputeResultTypeDependant(result& res, bool actualizeFollowUpCard);
+    // Whether chance picks the group of the result type when the answer is given.
+    static bool chanceDecides(resultTypes type);
+    // The group the result runs: a simple result its modifiers, a conditional one the group its
+    // conditions select now. Where chance decides, only with `atAnswer`: a randomConditions
+    // result by its conditions (their thresholds drawn before), a random result by a uniform
+    // pick. None without `atAnswer` there, for a random result without groups (with a warning)
+    // and for an unknown type (with an error).
+    static const modifierGroup* groupToRun(const result& res, bool atAnswer);
     static void executeValueChange(const resultModifier& rm);
     static void executeExtraChanges(const std::vector<C_AdditionalModifiers>& extras);
     static bool AreConditinsForResultMet(const std::vector<condition>& conds);
@@ -300,6 +335,10 @@ public:
                          (), ())
 
 private:
+    // The additional choice with the number; none (with an error) for any other number.
+    static std::optional<E_Answer> configuredChoice(int choiceNr);
+    result& resultOf(E_Answer a);
+    mEvent& hookOf(E_Answer a);
     void computeResult(result& res);
     static void executeValueChanges(const modifierGroup& group, bool actualizeFollowUpCard);
     void computeResultPreview(const result& res);

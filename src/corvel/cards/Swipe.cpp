@@ -17,6 +17,40 @@ Vector3 lerp(Vector3 from, Vector3 to, float t) {
     return from + (to - from) * std::clamp(t, 0.0f, 1.0f);
 }
 
+// The answer hook of a release in the direction; none without a direction.
+mEvent* answerHook(normSwipe& swipes, SwipeDirections d) {
+    switch (d) {
+        case SwipeDirections::up:
+            return &swipes.swipeUp;
+        case SwipeDirections::down:
+            return &swipes.swipeDown;
+        case SwipeDirections::left:
+            return &swipes.swipeLeft;
+        case SwipeDirections::right:
+            return &swipes.swipeRight;
+        case SwipeDirections::none:
+            break;
+    }
+    return nullptr;
+}
+
+// The preview hook of a drag that turns to the direction; turning to none resets the previews.
+mEvent& previewHook(normSwipe& swipes, SwipeDirections d) {
+    switch (d) {
+        case SwipeDirections::up:
+            return swipes.swipeUpPreview;
+        case SwipeDirections::down:
+            return swipes.swipeDownPreview;
+        case SwipeDirections::left:
+            return swipes.swipeLeftPreview;
+        case SwipeDirections::right:
+            return swipes.swipeRightPreview;
+        case SwipeDirections::none:
+            break;
+    }
+    return swipes.swipePreviewReset;
+}
+
 }  // namespace
 
 bool Swipe::C_KeyConfiguration::GetKeyDown() const {
@@ -139,22 +173,7 @@ void Swipe::lateUpdate() {
 void Swipe::handleRelease() {
     const Vector2 p = world().input().pointerPosition();
     stopPosition = {p.x, p.y, 0};
-    switch (directionOf(swipeVector)) {
-        case SwipeDirections::right:
-            usualSwipes.swipeRight.Invoke();
-            break;
-        case SwipeDirections::left:
-            usualSwipes.swipeLeft.Invoke();
-            break;
-        case SwipeDirections::up:
-            usualSwipes.swipeUp.Invoke();
-            break;
-        case SwipeDirections::down:
-            usualSwipes.swipeDown.Invoke();
-            break;
-        case SwipeDirections::none:
-            break;
-    }
+    if (mEvent* hook = answerHook(usualSwipes, directionOf(swipeVector))) hook->Invoke();
     startPosition = {};
     stopPosition = {};
 }
@@ -203,25 +222,7 @@ void Swipe::setVirtualDirection(SwipeDirections d) {
 
 void Swipe::detectPreview() {
     direction = directionOf(swipeVector);
-    if (direction != old_direction) {
-        switch (direction) {
-            case SwipeDirections::up:
-                usualSwipes.swipeUpPreview.Invoke();
-                break;
-            case SwipeDirections::down:
-                usualSwipes.swipeDownPreview.Invoke();
-                break;
-            case SwipeDirections::left:
-                usualSwipes.swipeLeftPreview.Invoke();
-                break;
-            case SwipeDirections::right:
-                usualSwipes.swipeRightPreview.Invoke();
-                break;
-            case SwipeDirections::none:
-                usualSwipes.swipePreviewReset.Invoke();
-                break;
-        }
-    }
+    if (direction != old_direction) previewHook(usualSwipes, direction).Invoke();
     old_direction = direction;
 }
 

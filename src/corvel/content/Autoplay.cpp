@@ -31,20 +31,8 @@ bool Autoplay::answerOne(int maxFrames) {
 void Autoplay::answer(CardStack& deck, const SceneObject& card) {
     const bool fourWay =
         card.GetComponent<EventScript>()->swipeType == EventScript::E_SwipeType::FourDirection;
-    switch (rng_() % (fourWay ? 4 : 2)) {
-        case 0:
-            deck.leftSwipe();
-            break;
-        case 1:
-            deck.rightSwipe();
-            break;
-        case 2:
-            deck.upSwipe();
-            break;
-        default:
-            deck.downSwipe();
-            break;
-    }
+    // Left and right, and on a four-direction card up and down, are the first answers.
+    deck.answer(static_cast<EventScript::E_Answer>(rng_() % (fourWay ? 4 : 2)));
     waiting_ = nullptr;
     ++answers_;
 }
