@@ -11,7 +11,9 @@
 
 #include "corvel/content/GameSession.hpp"
 #include "corvel/platform/Hook.hpp"
+#include "corvel/platform/Input.hpp"
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/Math.hpp"
 
 namespace corvel {
 
@@ -94,7 +96,8 @@ struct Restart {
 
 }  // namespace step
 
-// One step of a script and its place in "steps", which a script error names.
+// One step of a script and its place in the file's "steps", as script errors name it
+// ("steps[3]").
 struct ScriptStep {
     std::size_t number = 0;
     std::variant<step::Frames, step::Seconds, step::PointerDown, step::PointerMove, step::PointerUp,

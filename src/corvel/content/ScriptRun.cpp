@@ -1,3 +1,5 @@
+#include "corvel/content/Script.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -5,7 +7,6 @@
 #include <string_view>
 #include <variant>
 
-#include "corvel/content/Script.hpp"  // runScript
 #include "corvel/platform/Hook.hpp"
 #include "corvel/platform/Input.hpp"
 #include "corvel/platform/JsonRecord.hpp"
