@@ -133,6 +133,32 @@ TEST(Script, TheScreenAndTheOrientationChangeAtTheStepAndOutlastARestart) {
     EXPECT_EQ(relaunched.orientation(), DeviceOrientation::LandscapeLeft);
 }
 
+// What running needs is read once: "frames" joins its pointer step in either order, the
+// defaults are filled in, an unknown key is marked, a field path is cut into keys and indices.
+TEST(Script, EachStepIsReadIntoItsKindWithItsNumber) {
+    const Script script = parseScript(Json::parse(R"({"steps": [
+        {"frames": 4, "pointerMove": [1.5, -2]}, {"pointerUp": true}, {"key": "Lft"},
+        {"restart": false},
+        {"call": {"target": "Deck", "component": "CardStack", "method": "m", "arg": {"asset": "A"}}},
+        {"print": {"target": "V", "component": "ValueScript", "field": "events.0.+1."}}]})"),
+                                      "s.json");
+    ASSERT_EQ(script.steps.size(), 6u);
+    for (std::size_t i = 0; i < script.steps.size(); ++i) EXPECT_EQ(script.steps[i].number, i);
+    const auto& move = std::get<step::PointerMove>(script.steps[0].action);
+    EXPECT_EQ(move.position.x, 1.5f);
+    EXPECT_EQ(move.position.y, -2.0f);
+    EXPECT_EQ(move.frames, 4);
+    EXPECT_EQ(std::get<step::PointerUp>(script.steps[1].action).frames, 1);
+    EXPECT_FALSE(std::get<step::Key>(script.steps[2].action).known);
+    EXPECT_FALSE(std::get<step::Restart>(script.steps[3].action).relaunch);
+    EXPECT_EQ(std::get<step::AssetArg>(std::get<step::Call>(script.steps[4].action).arg).name, "A");
+    std::vector<std::pair<std::string, std::optional<std::size_t>>> path;
+    for (const step::FieldPart& part : std::get<step::Print>(script.steps[5].action).path)
+        path.emplace_back(part.key, part.index);
+    EXPECT_EQ(path, (std::vector<std::pair<std::string, std::optional<std::size_t>>>{
+                        {"events", std::nullopt}, {"0", 0}, {"+1", std::nullopt}}));
+}
+
 // Text that is no script is the script's fault; a file that is not there is the command's.
 TEST(Script, AFileThatIsNoJsonIsAScriptErrorWithItsPlace) {
     testsupport::TempDir dir;
@@ -151,7 +177,9 @@ TEST(Script, RepeatedKeysAreWarningsOfTheFileAndTheLastValueCounts) {
     const Script script = readScript(file);
     EXPECT_EQ(script.seed, 4u);
     ASSERT_EQ(script.steps.size(), 1u);
-    EXPECT_EQ(script.steps[0].dump(), R"({"frames":2})");
+    const auto* frames = std::get_if<step::Frames>(&script.steps[0].action);
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->count, 2);
     EXPECT_EQ(script.warnings,
               (std::vector<std::string>{
                   file + ": steps[0].frames: the key 'frames' is repeated; the last value counts",

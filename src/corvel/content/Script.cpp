@@ -1,6 +1,5 @@
 #include "corvel/content/Script.hpp"
 
-#include <algorithm>
 #include <boost/describe/enum.hpp>
 #include <boost/mp11/algorithm.hpp>
 #include <charconv>
@@ -14,11 +13,9 @@
 #include <vector>
 
 #include "corvel/content/JsonFile.hpp"
-#include "corvel/platform/Hook.hpp"
 #include "corvel/platform/Input.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/KeyCode.hpp"
-#include "corvel/platform/SceneObject.hpp"
 #include "corvel/platform/TextEncoding.hpp"
 
 namespace corvel {
@@ -85,56 +82,6 @@ bool isCall(const Json& j, bool needsMethod) {
     return j.contains(member) && j[member].is_string();
 }
 
-// What is wrong with a step, or an empty text.
-std::string checkStep(const Json& step) {
-    if (!step.is_object() || step.empty()) return "a step is an object such as {\"frames\": 1}";
-    const bool pointer =
-        step.contains("pointerDown") || step.contains("pointerMove") || step.contains("pointerUp");
-    for (auto it = step.begin(); it != step.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& v = *it;
-        if (key == "frames") {
-            if (!v.is_number_integer() || !json_detail::numberFits<int>(v) ||
-                v.get<std::int64_t>() < 0)
-                return "\"frames\" is a whole number of frames from 0 to " +
-                       std::to_string(std::numeric_limits<int>::max());
-        } else if (key == "seconds") {
-            if (!isNumberIn(v, 0, kMaxSeconds))
-                return "\"seconds\" is a number from 0 to " +
-                       std::to_string(static_cast<int>(kMaxSeconds));
-        } else if (key == "timeScale") {
-            if (!isNumberIn(v, 0, kMaxTimeScale))
-                return "\"timeScale\" is a number from 0 to " +
-                       std::to_string(static_cast<int>(kMaxTimeScale));
-        } else if (key == "pointerDown" || key == "pointerMove") {
-            if (!isPoint(v)) return "\"" + key + "\" is a position [x, y]";
-        } else if (key == "pointerUp" || key == "restart") {
-            if (!v.is_boolean()) return "\"" + key + "\" is true";
-        } else if (key == "key") {
-            if (!v.is_string() || v.get_ref<const std::string&>().empty())
-                return "\"key\" is a key name such as \"LeftArrow\"";
-        } else if (key == "text") {
-            if (!v.is_string()) return "\"text\" is the text typed, such as \"Ana\"";
-        } else if (key == "screen") {
-            if (!isScreen(v))
-                return "\"screen\" is a size [w, h] in whole pixels from 1 to " +
-                       std::to_string(kMaxScreenSide);
-        } else if (key == "orientation") {
-            if (!v.is_string() || !orientationNamed(v.get_ref<const std::string&>()))
-                return "\"orientation\" is " + orientationNames();
-        } else if (key == "call") {
-            if (!isCall(v, true)) return "\"call\" needs target, component and method";
-        } else if (key == "print") {
-            if (!isCall(v, false)) return "\"print\" needs target, component and field";
-        } else {
-            return "unknown step '" + shownText(key) + "'";
-        }
-    }
-    if (step.size() > 1 && !(pointer && step.size() == 2 && step.contains("frames")))
-        return "a step does one thing (a pointer step may add \"frames\")";
-    return {};
-}
-
 // A name the input knows a key by ("LeftArrow", "A", "7").
 bool isKeyName(std::string_view name) {
     bool known = false;
@@ -144,115 +91,151 @@ bool isKeyName(std::string_view name) {
     return known;
 }
 
-void setPointer(World& world, const Json& point) {
-    world.input().setPointerPosition({point[0].get<float>(), point[1].get<float>()});
+// The argument of a checked call: whatever it holds besides a flag, number, text, object or
+// asset passes no argument, as in hooks.
+step::CallArg callArg(const Json& call) {
+    const auto found = call.find("arg");
+    if (found == call.end()) return HookArg{};
+    const Json& arg = *found;
+    if (arg.is_boolean()) return HookArg{arg.get<bool>()};
+    if (arg.is_number()) return HookArg{arg.get<double>()};
+    if (arg.is_string()) return HookArg{arg.get<std::string>()};
+    if (arg.is_object() && arg.contains("object") && arg["object"].is_string())
+        return step::ObjectArg{arg["object"].get<std::string>()};
+    if (arg.is_object() && arg.contains("asset") && arg["asset"].is_string())
+        return step::AssetArg{arg["asset"].get<std::string>()};
+    return HookArg{};
 }
 
-HookArg callArg(World& world, const Json& json, bool& failed) {
-    HookArg arg;
-    if (json.is_boolean()) {
-        arg.value = json.get<bool>();
-    } else if (json.is_number()) {
-        arg.value = json.get<double>();
-    } else if (json.is_string()) {
-        arg.value = json.get<std::string>();
-    } else if (json.is_object() && json.contains("object") && json["object"].is_string()) {
-        const std::string path = json["object"].get<std::string>();
-        SceneObject* object = world.find(path);
-        if (!object) {
-            world.log().error("call: no object at '" + shownText(path) + "' for the argument");
-            failed = true;
-        }
-        arg.value = Ref<Object>(object);
-    } else if (json.is_object() && json.contains("asset") && json["asset"].is_string()) {
-        const std::string name = json["asset"].get<std::string>();
-        if (Asset* asset = world.resources().findAssetOf<Asset>(name)) {
-            arg.value = Ref<Object>(asset);
-        } else {
-            world.log().error("call: no asset named '" + shownText(name) + "'");
-            failed = true;
-        }
-    }
-    return arg;
-}
-
-// False when the call could not be made.
-bool call(GameSession& session, const Json& request) {
-    World& world = session.world();
-    const std::string target = request["target"].get<std::string>();
-    SceneObject* object = world.find(target);
-    if (!object) {
-        world.log().error("call: no object at '" + shownText(target) + "'");
-        return false;
-    }
-    HookCall c;
-    c.target = object;
-    c.component = request["component"].get<std::string>();
-    c.method = request["method"].get<std::string>();
-    bool failed = false;
-    if (request.contains("arg")) c.arg = callArg(world, request["arg"], failed);
-    return invokeCall(c) && !failed;
-}
-
-// The component name with which a print reads the object itself.
-constexpr std::string_view kObjectItself = "SceneObject";
-
-Json objectRecord(const SceneObject& object, const WriteContext& wc) {
-    return Json{{"activeSelf", object.activeSelf()},
-                {"activeInHierarchy", object.activeInHierarchy()},
-                {"name", object.name},
-                {"tag", object.tag},
-                {"childCount", object.children().size()},
-                {"transform", writeJson(object.transform, wc)}};
-}
-
-// False when there is nothing to print.
-bool print(GameSession& session, const Json& request) {
-    World& world = session.world();
-    const std::string target = request["target"].get<std::string>();
-    const std::string component = request["component"].get<std::string>();
-    const std::string field = request["field"].get<std::string>();
-    const std::string name = target + "." + component + "." + field;
-    // Error lines echo the request as messages show content.
-    const std::string shown =
-        shownText(target) + "." + shownText(component) + "." + shownText(field);
-    SceneObject* object = world.find(target);
-    WriteContext wc;
-    wc.enumsAsNames = true;
-    Json value;
-    if (object && component == kObjectItself) {
-        value = objectRecord(*object, wc);
-    } else if (Component* c = object ? object->findComponent(component) : nullptr) {
-        value = c->type()->write(*c, wc);
-        // The entry's own flag, as a scene file sets it beside the fields.
-        value["enabled"] = c->enabled();
-    } else {
-        world.log().error("print: " + shown + ": no " + shownText(component) + " on '" +
-                          shownText(target) + "'");
-        return false;
-    }
-    std::string_view rest = field;
-    while (!rest.empty()) {
-        const auto dot = rest.find('.');
-        const std::string part(rest.substr(0, dot));
-        rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
-        Json next;
+// A print's field path cut at its dots ("limits.max"); a trailing dot adds no part.
+std::vector<step::FieldPart> fieldPath(std::string_view field) {
+    std::vector<step::FieldPart> parts;
+    while (!field.empty()) {
+        const auto dot = field.find('.');
+        step::FieldPart part{std::string(field.substr(0, dot)), std::nullopt};
+        field = dot == std::string_view::npos ? std::string_view{} : field.substr(dot + 1);
+        const std::string& key = part.key;
         std::size_t index = 0;
-        const auto [end, failed] = std::from_chars(part.data(), part.data() + part.size(), index);
+        const auto [end, failed] = std::from_chars(key.data(), key.data() + key.size(), index);
         // Only digits, and few enough to be an index at all.
-        const bool isIndex = failed == std::errc() && end == part.data() + part.size();
-        if (value.is_object() && value.contains(part)) {
-            next = value[part];
-        } else if (value.is_array() && isIndex && index < value.size()) {
-            next = value[index];
-        } else {
-            world.log().error("print: " + shown + ": no field '" + shownText(part) + "'");
-            return false;
-        }
-        value = std::move(next);
+        if (failed == std::errc() && end == key.data() + key.size()) part.index = index;
+        parts.push_back(std::move(part));
     }
-    session.print("print: " + name + " = " + value.dump());
-    return true;
+    return parts;
+}
+
+// Where a step stands in its file, which its errors name.
+struct StepPlace {
+    const std::string& file;
+    std::size_t number;
+
+    [[noreturn]] void fail(const std::string& problem) const {
+        throw ScriptError(file + ": steps[" + std::to_string(number) + "]: " + problem);
+    }
+};
+
+using Action = decltype(ScriptStep::action);
+
+int readFrames(const Json& v, const StepPlace& place) {
+    if (!v.is_number_integer() || !json_detail::numberFits<int>(v) || v.get<std::int64_t>() < 0)
+        place.fail("\"frames\" is a whole number of frames from 0 to " +
+                   std::to_string(std::numeric_limits<int>::max()));
+    return v.get<int>();
+}
+
+// What the entry `key` of a step asks for, "frames" aside.
+Action readAction(const std::string& key, const Json& v, const StepPlace& place) {
+    if (key == "seconds") {
+        if (!isNumberIn(v, 0, kMaxSeconds))
+            place.fail("\"seconds\" is a number from 0 to " +
+                       std::to_string(static_cast<int>(kMaxSeconds)));
+        return step::Seconds{v.get<double>()};
+    }
+    if (key == "timeScale") {
+        if (!isNumberIn(v, 0, kMaxTimeScale))
+            place.fail("\"timeScale\" is a number from 0 to " +
+                       std::to_string(static_cast<int>(kMaxTimeScale)));
+        return step::TimeScale{v.get<float>()};
+    }
+    if (key == "pointerDown" || key == "pointerMove") {
+        if (!isPoint(v)) place.fail("\"" + key + "\" is a position [x, y]");
+        const Vector2 position{v[0].get<float>(), v[1].get<float>()};
+        if (key == "pointerDown") return step::PointerDown{position};
+        return step::PointerMove{position};
+    }
+    if (key == "pointerUp" || key == "restart") {
+        if (!v.is_boolean()) place.fail("\"" + key + "\" is true");
+        if (key == "pointerUp") return step::PointerUp{};
+        return step::Restart{v.get<bool>()};
+    }
+    if (key == "key") {
+        if (!v.is_string() || v.get_ref<const std::string&>().empty())
+            place.fail("\"key\" is a key name such as \"LeftArrow\"");
+        const std::string& name = v.get_ref<const std::string&>();
+        return step::Key{name, isKeyName(name)};
+    }
+    if (key == "text") {
+        if (!v.is_string()) place.fail("\"text\" is the text typed, such as \"Ana\"");
+        return step::Text{v.get<std::string>()};
+    }
+    if (key == "screen") {
+        if (!isScreen(v))
+            place.fail("\"screen\" is a size [w, h] in whole pixels from 1 to " +
+                       std::to_string(kMaxScreenSide));
+        const auto [width, height] = screenSize(v);
+        return step::Screen{width, height};
+    }
+    if (key == "orientation") {
+        const std::optional<DeviceOrientation> orientation =
+            v.is_string() ? orientationNamed(v.get_ref<const std::string&>()) : std::nullopt;
+        if (!orientation) place.fail("\"orientation\" is " + orientationNames());
+        return step::Orientation{*orientation};
+    }
+    if (key == "call") {
+        if (!isCall(v, true)) place.fail("\"call\" needs target, component and method");
+        return step::Call{v["target"].get<std::string>(), v["component"].get<std::string>(),
+                          v["method"].get<std::string>(), callArg(v)};
+    }
+    if (key == "print") {
+        if (!isCall(v, false)) place.fail("\"print\" needs target, component and field");
+        const std::string& field = v["field"].get_ref<const std::string&>();
+        return step::Print{v["target"].get<std::string>(), v["component"].get<std::string>(), field,
+                           fieldPath(field)};
+    }
+    place.fail("unknown step '" + shownText(key) + "'");
+}
+
+// The steps that "frames" may join: those that last frames of their own.
+template <class A>
+concept LastsFrames = requires(A a) {
+    a.frames = 1;
+};
+
+// A step as the script has it: its entries checked in their order, then that it does one
+// thing.
+ScriptStep readStep(const Json& json, const StepPlace& place) {
+    if (!json.is_object() || json.empty())
+        place.fail("a step is an object such as {\"frames\": 1}");
+    std::optional<int> frames;
+    std::optional<Action> action;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        if (it.key() == "frames")
+            frames = readFrames(*it, place);
+        else
+            action = readAction(it.key(), *it, place);
+    }
+    const bool lastsFrames =
+        action && std::visit([]<class A>(const A&) { return LastsFrames<A>; }, *action);
+    if (json.size() > 1 && !(json.size() == 2 && frames && lastsFrames))
+        place.fail("a step does one thing (a pointer step may add \"frames\")");
+    if (!action) return {place.number, step::Frames{*frames}};
+    if (frames)
+        std::visit(
+            [&]<class A>(A& a) {
+                if constexpr (LastsFrames<A>) a.frames = *frames;
+            },
+            *action);
+    return {place.number, std::move(*action)};
 }
 
 }  // namespace
@@ -271,12 +254,9 @@ Script parseScript(const Json& json, const std::string& shownName) {
         } else if (key == "screen" && isScreen(v)) {
             script.screen = screenSize(v);
         } else if (key == "steps" && v.is_array()) {
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                const std::string problem = checkStep(v[i]);
-                if (!problem.empty())
-                    throw ScriptError(shownName + ": steps[" + std::to_string(i) + "]: " + problem);
-                script.steps.push_back(v[i]);
-            }
+            script.steps.reserve(v.size());
+            for (std::size_t i = 0; i < v.size(); ++i)
+                script.steps.push_back(readStep(v[i], StepPlace{shownName, i}));
         } else {
             throw ScriptError(shownName + ": " + shownText(key) +
                               ": expected seed (a whole number), dt (seconds), screen [w, h] "
@@ -304,69 +284,6 @@ Script readScript(const std::filesystem::path& file) {
     Script script = parseScript(document.json, shown);
     script.warnings = std::move(document.warnings);
     return script;
-}
-
-int runScript(GameSession& session, const Script& script) {
-    for (const std::string& line : script.warnings) session.world().log().warning(line);
-    int failed = 0;
-    for (const Json& step : script.steps) {
-        World& world = session.world();
-        const int frames = step.contains("frames") ? step["frames"].get<int>() : 1;
-        if (step.contains("pointerDown")) {
-            setPointer(world, step["pointerDown"]);
-            world.input().setPointerHeld(true);
-            session.frames(frames);
-        } else if (step.contains("pointerMove")) {
-            setPointer(world, step["pointerMove"]);
-            session.frames(frames);
-        } else if (step.contains("pointerUp")) {
-            world.input().setPointerHeld(false);
-            session.frames(frames);
-        } else if (step.contains("frames")) {
-            session.frames(frames);
-        } else if (step.contains("seconds")) {
-            // Frames of the fixed frame time until that much time has passed.
-            // Held to the int range: a frame time given on the command line may be tiny.
-            const double frameCount =
-                std::ceil(step["seconds"].get<double>() / session.dt() - 1e-9);
-            session.frames(static_cast<int>(
-                std::min(frameCount, static_cast<double>(std::numeric_limits<int>::max()))));
-        } else if (step.contains("key")) {
-            const std::string key = step["key"].get<std::string>();
-            if (isKeyName(key)) {
-                world.input().pressKey(key);
-            } else {
-                world.log().error("key: no key is named '" + shownText(key) + "'");
-                ++failed;
-            }
-            session.frames(1);
-        } else if (step.contains("text")) {
-            world.input().typeText(step["text"].get<std::string>());
-            session.frames(1);
-        } else if (step.contains("timeScale")) {
-            world.time().timeScale = step["timeScale"].get<float>();
-        } else if (step.contains("screen")) {
-            const auto [width, height] = screenSize(step["screen"]);
-            session.setScreen(width, height);
-        } else if (step.contains("orientation")) {
-            session.setOrientation(
-                *orientationNamed(step["orientation"].get_ref<const std::string&>()));
-        } else if (step.contains("call")) {
-            if (!call(session, step["call"])) ++failed;
-        } else if (step.contains("print")) {
-            if (!print(session, step["print"])) ++failed;
-        } else if (step.contains("restart")) {
-            if (step["restart"].get<bool>()) session.restart();
-        }
-        // A quitting app runs nothing more; the caller ends the session.
-        if (session.quitRequested()) break;
-    }
-    return failed;
-}
-
-std::string failedStepsMessage(int failed) {
-    return std::to_string(failed) + (failed == 1 ? " step of the script" : " steps of the script") +
-           " could not be carried out";
 }
 
 }  // namespace corvel

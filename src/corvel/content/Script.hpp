@@ -1,14 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "corvel/content/GameSession.hpp"
+#include "corvel/platform/Hook.hpp"
+#include "corvel/platform/Input.hpp"
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/Math.hpp"
 
 namespace corvel {
 
@@ -20,12 +25,93 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The steps of a script, one kind each, as read from the file: running them reads no JSON.
+namespace step {
+
+struct Frames {
+    int count = 1;
+};
+// Frames of the run's frame time until that much game time has passed.
+struct Seconds {
+    double seconds = 0;
+};
+// Pointer steps last `frames` frames.
+struct PointerDown {
+    Vector2 position;
+    int frames = 1;
+};
+struct PointerMove {
+    Vector2 position;
+    int frames = 1;
+};
+struct PointerUp {
+    int frames = 1;
+};
+// Pressed for one frame. A name the input does not know fails when the step runs, so the run
+// still goes on to the steps after it.
+struct Key {
+    std::string name;
+    bool known = false;
+};
+// Typed during one frame.
+struct Text {
+    std::string text;
+};
+struct TimeScale {
+    float scale = 1;
+};
+struct Screen {
+    int width = 0;
+    int height = 0;
+};
+struct Orientation {
+    DeviceOrientation orientation{};
+};
+// The argument of a call that names a scene object or an asset: looked up when the step runs,
+// in whichever launch that is.
+struct ObjectArg {
+    std::string path;
+};
+struct AssetArg {
+    std::string name;
+};
+using CallArg = std::variant<HookArg, ObjectArg, AssetArg>;
+struct Call {
+    std::string target, component, method;
+    CallArg arg;
+};
+// One part of a print's dotted field path: a key, and the index it also is when it is only
+// digits.
+struct FieldPart {
+    std::string key;
+    std::optional<std::size_t> index;
+};
+struct Print {
+    std::string target, component, field;
+    std::vector<FieldPart> path;  // field, split at its dots
+};
+struct Restart {
+    bool relaunch = false;  // a step of false does nothing
+};
+
+}  // namespace step
+
+// One step of a script and its place in the file's "steps", as script errors name it
+// ("steps[3]").
+struct ScriptStep {
+    std::size_t number = 0;
+    std::variant<step::Frames, step::Seconds, step::PointerDown, step::PointerMove, step::PointerUp,
+                 step::Key, step::Text, step::TimeScale, step::Screen, step::Orientation,
+                 step::Call, step::Print, step::Restart>
+        action;
+};
+
 // A scripted run: optional seed, frame time and screen size, then steps.
 struct Script {
     std::optional<std::uint64_t> seed;
     std::optional<float> dt;
     std::optional<std::pair<int, int>> screen;
-    std::vector<Json> steps;  // each checked when the script is read
+    std::vector<ScriptStep> steps;
     // Lines the run logs first: keys repeated in an object of the file.
     std::vector<std::string> warnings;
 };
