@@ -106,6 +106,21 @@ TEST(ListenersTest, ACallWalksTheListenersPresentWhenItBegan) {
     EXPECT_EQ(journal.take(), Lines{"joined"});
 }
 
+// An ad's owner may drop the ad, and with it the list, from inside the ad's notification.
+TEST(ListenersTest, AListDestroyedByItsListenerCallsNoOneAfter) {
+    Journal journal;
+    auto list = std::make_unique<OwnedListeners<int>>();
+    const int owner = 0;
+    list->add(&owner, [&](int n) {
+        journal.note("first:" + std::to_string(n));
+        list.reset();
+    });
+    Subscription second = list->subscribe([&](int) { journal.note("second"); });
+    list->call(7);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(journal.take(), Lines{"first:7"});
+}
+
 TEST(ListenersTest, ASubscriptionOutlivingItsListHoldsNothing) {
     auto token = std::make_shared<int>(0);
     const std::weak_ptr<int> watch = token;

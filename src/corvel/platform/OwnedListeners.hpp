@@ -65,8 +65,8 @@ private:
 // either by an owner, who leaves with all of its listeners at once, or through a Subscription
 // that leaves when it is destroyed. Calls walk a copy taken when the call begins: a listener
 // that joins during a call is first called by the next one; one that leaves is not called
-// after it left. A copy of the list is a new, empty list: those who joined the original did not
-// join the copy.
+// after it left, nor is anyone once the list itself is destroyed by a listener. A copy of the
+// list is a new, empty list: those who joined the original did not join the copy.
 template <class... Args>
 class OwnedListeners {
 public:
@@ -119,6 +119,14 @@ private:
     struct State final : listeners_detail::Membership {
         std::vector<std::shared_ptr<Entry>> entries;
         std::uint64_t nextId = 0;
+
+        State() = default;
+        State(const State&) = delete;
+        State& operator=(const State&) = delete;
+        // A call in progress holds the entries; they are not called after the list went.
+        ~State() {
+            for (const auto& entry : entries) entry->joined = false;
+        }
 
         template <class Pred>
         void dropIf(Pred pred) {
