@@ -389,20 +389,20 @@ TEST_F(CardMotionTest, CardDestroyCallbacksRunInOrderBeforeTheCardGoes) {
     showFirst();
     std::vector<std::string> calls;
     int one = 0, two = 0;
-    deck->addCardDestroyListener(&one, [&] {
+    deck->OnCardDestroy.add(&one, [&] {
         // The card is still on show when the callbacks run.
         calls.push_back("one:" + shownName());
     });
-    deck->addCardDestroyListener(&two, [&] {
+    deck->OnCardDestroy.add(&two, [&] {
         calls.push_back("two");
-        deck->removeCardDestroyListener(&two);
+        deck->OnCardDestroy.remove(&two);
     });
     deck->DestroySpawnedCard();
     // No card leaves an empty table.
     deck->DestroySpawnedCard();
     deck->spawnCard(refs.at("A"));
     deck->DestroySpawnedCard();
-    deck->removeCardDestroyListener(&one);
+    deck->OnCardDestroy.remove(&one);
     deck->spawnCard(refs.at("A"));
     deck->DestroySpawnedCard();
     EXPECT_EQ(calls, (std::vector<std::string>{"one:A", "two", "one:A"}));

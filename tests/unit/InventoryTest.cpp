@@ -356,7 +356,7 @@ TEST(Inventory, TheStoredTextReadsBackInANewWorldAndDeletingEmptiesIt) {
     EXPECT_EQ(inv.GetItemCount("Sword"), 7);
     // Displays created with the inventory refresh one frame later without the user hook.
     int refreshed = 0;
-    inv.addInventoryChangeListener(&refreshed, [&refreshed] { ++refreshed; });
+    inv.OnInventoryChangeAction.add(&refreshed, [&refreshed] { ++refreshed; });
     second.world.frame(0.02f);
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(second.takeJournal(), Lines{});
@@ -366,7 +366,7 @@ TEST(Inventory, TheStoredTextReadsBackInANewWorldAndDeletingEmptiesIt) {
     EXPECT_EQ(second.takeJournal(), Lines{"changed"});
     EXPECT_EQ(inv.GetItemCount("Sword"), 0);
     EXPECT_EQ(storedInventory(), R"({"items":[]})");
-    inv.removeInventoryChangeListener(&refreshed);
+    inv.OnInventoryChangeAction.remove(&refreshed);
     inv.AddItemAmount(second.sword, -1);
     EXPECT_EQ(refreshed, 2);
 }

@@ -527,15 +527,15 @@ TEST_F(QuestsTest, ListenersReadTheRefreshedCountersAndCanLeave) {
     Quests& book = startBook(1);
     std::vector<int> seen;
     int userEvents = 0;
-    book.addQuestbookChangeListener(&seen,
-                                    [&] { seen.push_back(book.questBook.nrOfActiveQuests); });
+    book.OnQuestbookChangeAction.add(&seen,
+                                     [&] { seen.push_back(book.questBook.nrOfActiveQuests); });
     book.OnQuestbookChange.AddListener([&] { ++userEvents; });
     book.SetRandomQuestActive();
     book.FullfillActiveQuests();
     book.questsChanged(false);
     EXPECT_EQ(seen, (std::vector<int>{1, 0, 0}));
     EXPECT_EQ(userEvents, 2);
-    book.removeQuestbookChangeListener(&seen);
+    book.OnQuestbookChangeAction.remove(&seen);
     book.ResetQuestbook();
     EXPECT_EQ(seen.size(), 3u);
 }

@@ -177,7 +177,7 @@ TEST_F(TimelineTest, AFollowingHistoryCarriesTheYearsOfTheOneBefore) {
         launch.frames(2);
         launch.record("Coronation", c.time);
         int cleared = 0;
-        launch.timeline().OnTimelineCleared.push_back({this, [&] { ++cleared; }});
+        launch.timeline().OnTimelineCleared.add(this, [&] { ++cleared; });
         launch.timeline().CreateNewFollowingHistory();
         EXPECT_EQ(cleared, 1);
         EXPECT_EQ(launch.timeline().GetHistoryEventsCount(), 0);
@@ -185,7 +185,7 @@ TEST_F(TimelineTest, AFollowingHistoryCarriesTheYearsOfTheOneBefore) {
         const std::int32_t end = static_cast<std::int32_t>(c.time);
         EXPECT_EQ(storedHistory(), R"({"events":[],"timelineEnd":)" + std::to_string(end) +
                                        R"(,"startYearOffset":)" + std::to_string(c.offset) + "}");
-        launch.timeline().removeListeners(this);
+        launch.timeline().OnTimelineCleared.remove(this);
     }
 }
 
@@ -304,8 +304,8 @@ TEST_F(TimelineTest, DisplaysHearOfNewYearsAndOfTheClearUntilTheyLeave) {
     Timeline& t = launch.timeline();
     std::vector<std::string> heard;
     const int display = 0;
-    t.OnTimelineChangeAction.push_back({&display, [&] { heard.push_back("changed"); }});
-    t.OnTimelineCleared.push_back({&display, [&] { heard.push_back("cleared"); }});
+    t.OnTimelineChangeAction.add(&display, [&] { heard.push_back("changed"); });
+    t.OnTimelineCleared.add(&display, [&] { heard.push_back("cleared"); });
     int hooked = 0;
     t.OnHistoryChanged.AddListener([&] { ++hooked; });
     launch.frames(2);
@@ -325,7 +325,8 @@ TEST_F(TimelineTest, DisplaysHearOfNewYearsAndOfTheClearUntilTheyLeave) {
     // Raised again from the time value.
     EXPECT_EQ(t.maxYear, 2);
     heard.clear();
-    t.removeListeners(&display);
+    t.OnTimelineChangeAction.remove(&display);
+    t.OnTimelineCleared.remove(&display);
     launch.record("War", 3);
     EXPECT_TRUE(heard.empty());
     EXPECT_GT(hooked, 0);

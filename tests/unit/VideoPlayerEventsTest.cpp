@@ -49,9 +49,9 @@ TEST(VideoPlayerEventsLifetime, TheHooksLeaveThePlayerWhenTheComponentIsDestroye
     player.Seek(0.05f);
     player.RaiseError("gone");
     EXPECT_EQ(heard, (Lines{"started", "end"}));
-    EXPECT_TRUE(player.started.entries().empty());
-    EXPECT_TRUE(player.errorReceived.entries().empty());
-    EXPECT_TRUE(player.seekCompleted.entries().empty());
+    EXPECT_TRUE(player.started.empty());
+    EXPECT_TRUE(player.errorReceived.empty());
+    EXPECT_TRUE(player.seekCompleted.empty());
 }
 
 }  // namespace

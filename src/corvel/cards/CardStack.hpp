@@ -14,6 +14,7 @@
 #include "corvel/platform/Hook.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/Object.hpp"
+#include "corvel/platform/OwnedListeners.hpp"
 #include "corvel/platform/Resources.hpp"
 #include "corvel/text/TranslatableContent.hpp"
 #include "corvel/values/CompiledConditions.hpp"
@@ -32,13 +33,6 @@ public:
 
     enum class E_moveOutDirection { none = 0, left = 1, right = 2, up = 3, down = 4 };
     BOOST_DESCRIBE_NESTED_ENUM(E_moveOutDirection, none, left, right, up, down)
-
-    // A code-level callback run before the card on show is destroyed; owner is the key it
-    // leaves the list by.
-    struct CardDestroyListener {
-        const void* owner = nullptr;
-        std::function<void()> call;
-    };
 
     // One group of card templates; the whole group is skipped unless its conditions hold.
     struct cardCategory {
@@ -152,11 +146,8 @@ public:
     float moveOutMax = 20;
     // After every answer, before the fly-out.
     mEvent onCardSwipe;
-    // In the order they joined.
-    std::vector<CardDestroyListener> OnCardDestroy;
-
-    void addCardDestroyListener(const void* owner, std::function<void()> call);
-    void removeCardDestroyListener(const void* owner);
+    // Code-level callbacks, run before the card on show is destroyed.
+    OwnedListeners<> OnCardDestroy;
 
     // The first position of the template, groups and cards in order; (0, 0, not valid) when
     // it is in no group.

@@ -86,15 +86,6 @@ bool CardStack::shownIsFourDirection() const {
     return script && script->swipeType == EventScript::E_SwipeType::FourDirection;
 }
 
-void CardStack::addCardDestroyListener(const void* owner, std::function<void()> call) {
-    OnCardDestroy.push_back({owner, std::move(call)});
-}
-
-void CardStack::removeCardDestroyListener(const void* owner) {
-    std::erase_if(OnCardDestroy,
-                  [owner](const CardDestroyListener& l) { return l.owner == owner; });
-}
-
 SceneObject* CardStack::placeCard(TemplateRef card) {
     if (!card) return nullptr;
     SceneObject& copy = world().instantiate(*card.root, CardParent.get());
@@ -140,12 +131,7 @@ void CardStack::loadGameCard() {
 void CardStack::DestroySpawnedCard() {
     // Only a card that leaves runs the callbacks: the first deal of a reign has an empty table,
     // and a dictionary input field would write its empty text then and stop listening.
-    if (spawnedCard) {
-        // A copy, as a callback may leave the list.
-        const std::vector<CardDestroyListener> listeners = OnCardDestroy;
-        for (const CardDestroyListener& listener : listeners)
-            if (listener.call) listener.call();
-    }
+    if (spawnedCard) OnCardDestroy.call();
     discardShownCard();
 }
 

@@ -10,17 +10,10 @@ namespace corvel {
 void conditionalActionList::start() {
     TranslatableContent::start();
     if (CardStack* deck = CardStack::instance) {
-        // By reference, so a list destroyed while the deck still holds the callback is skipped.
-        const Ref<conditionalActionList> self = this;
-        deck->addCardDestroyListener(this, [self] {
-            if (conditionalActionList* list = self.get()) list->OnCardDestroy();
-        });
+        // The subscription goes with this list, so the deck never calls into a freed one.
+        deckSubscription_ = deck->OnCardDestroy.subscribe([this] { OnCardDestroy(); });
     }
     startRoutine(checkEveryFrame());
-}
-
-void conditionalActionList::onDestroy() {
-    if (CardStack::instance) CardStack::instance->removeCardDestroyListener(this);
 }
 
 Routine conditionalActionList::checkEveryFrame() {

@@ -55,7 +55,6 @@ public:
     bool initialized() const { return initialized_; }
 
     void start() override;
-    void onDestroy() override;
 
     BOOST_DESCRIBE_CLASS(conditionalActionList, (TranslatableContent),
                          (preConditions, testTiming, executionBehavior, actionList, cardStack,
@@ -69,6 +68,7 @@ private:
 
     bool initialized_ = false;
     bool checking_ = false;
+    Subscription deckSubscription_;
 };
 
 }  // namespace corvel

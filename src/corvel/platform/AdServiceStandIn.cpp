@@ -106,9 +106,7 @@ void AdServiceStandIn::leaveRewardedVideo(const void* owner) {
 }
 
 void AdServiceStandIn::refreshHandlers() {
-    rewardedVideoHandlers.clear();
-    for (const auto& entry : rewardedVideo_->listeners.entries())
-        rewardedVideoHandlers.push_back(entry.ownerName);
+    rewardedVideoHandlers = rewardedVideo_->listeners.ownerNames();
 }
 
 std::shared_ptr<AdView> AdServiceStandIn::shared(AdView& ad) const {

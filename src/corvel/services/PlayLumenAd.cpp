@@ -44,10 +44,7 @@ void PlayLumenAd::requestAd() {
     if (!ad_) {
         ad_ =
             network->createAd(rewardedAd ? AdKind::rewardedVideo : AdKind::interstitial, placement);
-        const Ref<PlayLumenAd> self = this;
-        ad_->listeners.add(this, gameObject().path(), [self](const AdEvent& event) {
-            if (PlayLumenAd* ads = self.get()) ads->handle(event);
-        });
+        adSubscription_ = ad_->listeners.subscribe([this](const AdEvent& event) { handle(event); });
     }
     network->load(*ad_, {});
 }
@@ -116,7 +113,6 @@ void PlayLumenAd::setButton(bool interactable) {
 
 void PlayLumenAd::onDestroy() {
     if (!ad_) return;
-    ad_->listeners.remove(this);
     if (AdServiceStandIn* network = AdServiceStandIn::instance) network->destroyAd(*ad_);
 }
 

@@ -66,6 +66,8 @@ private:
 
     const std::string enabledKey = "adsEnabled";
     std::shared_ptr<AdView> ad_;
+    // Nothing of this component is called once it is gone.
+    Subscription adSubscription_;
     bool rewarded_ = false;
 };
 

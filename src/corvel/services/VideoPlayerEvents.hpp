@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <boost/describe.hpp>
 #include <string>
 
@@ -27,14 +28,14 @@ public:
     Ref<Text> ErrorMessage;
 
     void awake() override;
-    void onDestroy() override;
 
     BOOST_DESCRIBE_CLASS(VideoPlayerEvents, (), (events, ErrorMessage), (), ())
 
 private:
     void errorReceived(const std::string& message);
 
-    Ref<VideoPlayer> player_;  // the one joined at creation
+    // On the lists of the player joined at creation, one per notification.
+    std::array<Subscription, 6> playerSubscriptions_;
 };
 
 }  // namespace corvel

@@ -12,13 +12,8 @@ void GameDictionary_InputField::start() {
     if (!inputField)
         logWarning("Corvel warning (GameDictionary_InputField): '" + gameObject().path() +
                    "' has no InputField; nothing is written to the dictionary.");
-    if (CardStack* deck = CardStack::instance) {
-        // By reference, so a field destroyed before the card leaves is skipped.
-        const Ref<GameDictionary_InputField> self = this;
-        deck->addCardDestroyListener(this, [self] {
-            if (GameDictionary_InputField* field = self.get()) field->OnCardDestroy();
-        });
-    }
+    if (CardStack* deck = CardStack::instance)
+        deckSubscription_ = deck->OnCardDestroy.subscribe([this] { OnCardDestroy(); });
 }
 
 bool GameDictionary_InputField::SaveEntry() {
@@ -36,11 +31,7 @@ void GameDictionary_InputField::Save() {
 void GameDictionary_InputField::OnCardDestroy() {
     SaveEntry();
     // Written once, when the current card leaves.
-    if (CardStack* deck = CardStack::instance) deck->removeCardDestroyListener(this);
-}
-
-void GameDictionary_InputField::onDestroy() {
-    if (CardStack::instance) CardStack::instance->removeCardDestroyListener(this);
+    deckSubscription_.reset();
 }
 
 }  // namespace corvel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "corvel/platform/Component.hpp"
+#include "corvel/platform/OwnedListeners.hpp"
 #include "corvel/platform/Widgets.hpp"
 
 namespace corvel {
@@ -21,14 +22,14 @@ public:
     void OnCardDestroy();
 
     void start() override;
-    // A field that goes before its card leaves the deck's list with it.
-    void onDestroy() override;
 
     BOOST_DESCRIBE_CLASS(GameDictionary_InputField, (),
                          (DictionaryKey, allowEmptyString, SaveEntry, Save, OnCardDestroy), (), ())
 
 private:
     Ref<InputField> inputField;
+    // A field that goes before its card leaves the deck's list with it.
+    Subscription deckSubscription_;
 };
 
 }  // namespace corvel

@@ -245,20 +245,8 @@ void Inventory::GenerateCategoryEvent(ItemDefinitions::E_ItemCategory category,
 }
 
 void Inventory::inventoryChanged(bool fireUserEvents) {
-    // A copy: a display may unsubscribe while it rebuilds.
-    const std::vector<ChangeListener> listeners = OnInventoryChangeAction;
-    for (const ChangeListener& listener : listeners)
-        if (listener.call) listener.call();
+    OnInventoryChangeAction.call();
     if (fireUserEvents) OnInventoryChange.Invoke();
-}
-
-void Inventory::addInventoryChangeListener(const void* owner, std::function<void()> call) {
-    OnInventoryChangeAction.push_back({owner, std::move(call)});
-}
-
-void Inventory::removeInventoryChangeListener(const void* owner) {
-    std::erase_if(OnInventoryChangeAction,
-                  [owner](const ChangeListener& l) { return l.owner == owner; });
 }
 
 void Inventory::storeEntry(std::size_t index) {

@@ -2,7 +2,6 @@
 
 #include <boost/describe.hpp>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "corvel/platform/Hook.hpp"
 #include "corvel/platform/Object.hpp"
+#include "corvel/platform/OwnedListeners.hpp"
 #include "corvel/platform/Resources.hpp"
 #include "corvel/platform/Routine.hpp"
 #include "corvel/platform/SceneObject.hpp"
@@ -96,19 +96,14 @@ public:
                              (panelActiveTime, newItemPanel_Blueprint, newitempanel_Parent), (), ())
     };
 
-    // A code-level change callback; the owner identifies it for removal.
-    struct ChangeListener {
-        const void* owner = nullptr;
-        std::function<void()> call;
-    };
-
     static constexpr const char* jsonKey = "Inventory";
     static thread_local Inventory* instance;
 
     bool verboseDebug = false;
     C_ItemDetail itemDetailView;
     C_ItemUpdateInformation itemUpdateView;
-    std::vector<ChangeListener> OnInventoryChangeAction;
+    // Code-level callbacks after every change.
+    OwnedListeners<> OnInventoryChangeAction;
     std::vector<C_ItemEvent> ItemEvents;
     std::vector<C_CategoryEvent> CategoryEvents;
     std::vector<Ref<InventoryItem>> catalog;  // filled at creation
@@ -144,9 +139,6 @@ public:
     void GenerateCategoryEvent(ItemDefinitions::E_ItemCategory category,
                                E_ItemEventType requestedEventType);
     void inventoryChanged(bool fireUserEvents);
-
-    void addInventoryChangeListener(const void* owner, std::function<void()> call);
-    void removeInventoryChangeListener(const void* owner);
 
     void load();
     void loadCatalog();

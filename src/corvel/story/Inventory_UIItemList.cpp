@@ -18,19 +18,12 @@ void Inventory_UIItemList::onEnable() {
     startRoutine(refreshWhenEnabled());
 }
 
-void Inventory_UIItemList::onDestroy() {
-    if (Inventory* known = inventory.get()) known->removeInventoryChangeListener(this);
-    inventory = nullptr;
-}
-
 void Inventory_UIItemList::getRequiredInstances() {
     // Joined once: the enable routine and start both come here.
     if (inventory || !Inventory::instance) return;
     inventory = Inventory::instance;
-    const Ref<Inventory_UIItemList> self = this;
-    inventory->addInventoryChangeListener(this, [self] {
-        if (Inventory_UIItemList* list = self.get()) list->OnInventoryChanged();
-    });
+    inventorySubscription_ =
+        inventory->OnInventoryChangeAction.subscribe([this] { OnInventoryChanged(); });
 }
 
 Routine Inventory_UIItemList::refreshWhenEnabled() {

@@ -33,7 +33,6 @@ public:
 
     void start() override;
     void onEnable() override;
-    void onDestroy() override;
 
     BOOST_DESCRIBE_CLASS(Inventory_UIItemList, (),
                          (UITemplate, filterType, categoryFilter, listElements, ActualizeUIList,
@@ -45,6 +44,8 @@ private:
     void destroyRows();
 
     Ref<Inventory> inventory;  // the inventory whose change list holds our callback
+    // Left when this list is destroyed; the inventory may outlive it.
+    Subscription inventorySubscription_;
 };
 
 }  // namespace corvel

@@ -33,20 +33,11 @@ bool admits(Filter filter, State state) {
 void Quest_UIList::start() {
     if (questDisplayFilters.empty()) questDisplayFilters = {Filter::showAll};
     quests = Quests::instance;
-    if (Quests* book = quests.get()) {
-        const Ref<Quest_UIList> self = this;
-        book->addQuestbookChangeListener(this, [self] {
-            if (Quest_UIList* list = self.get()) list->OnQuestboockChanged();
-        });
-        callbackSet = true;
-    }
+    // Left when this list is destroyed; the book may outlive it.
+    if (Quests* book = quests.get())
+        questbookSubscription_ =
+            book->OnQuestbookChangeAction.subscribe([this] { OnQuestboockChanged(); });
     ActualizeUIList();
-}
-
-void Quest_UIList::onDestroy() {
-    if (Quests* book = quests.get(); book && callbackSet) book->removeQuestbookChangeListener(this);
-    callbackSet = false;
-    quests = nullptr;
 }
 
 void Quest_UIList::OnQuestboockChanged() {

@@ -44,7 +44,6 @@ public:
     void OnQuestboockChanged();
 
     void start() override;
-    void onDestroy() override;
 
     BOOST_DESCRIBE_CLASS(Quest_UIList, (),
                          (UI_OpenTemplate, UI_ActiveTemplate, UI_CompletedTemplate,
@@ -53,8 +52,8 @@ public:
                          (), ())
 
 private:
-    Ref<Quests> quests;  // the quest book whose change list holds our callback
-    bool callbackSet = false;
+    Ref<Quests> quests;
+    Subscription questbookSubscription_;
 };
 
 }  // namespace corvel

@@ -61,29 +61,21 @@ std::string stateText(const State& state) {
 
 void Quests::awake() {
     instance = this;
-    // A copied book has not joined its original's deck.
-    subscribedDeck_ = nullptr;
     loadCatalog();
     load();
 }
 
 void Quests::start() {
     TranslatableContent::start();
-    if (CardStack* deck = CardStack::instance) {
-        // The callback reaches the book through a reference, and the book leaves the list
-        // when destroyed: a deck that outlives it never calls into a freed book.
-        const Ref<Quests> self = this;
-        deck->addCardDestroyListener(this, [self] {
-            if (Quests* quests = self.get()) quests->checkIfActiveQuestIsFullfilledByCondition();
-        });
-        subscribedDeck_ = deck;
-    }
+    // The book leaves the list when destroyed: a deck that outlives it never calls into a
+    // freed book.
+    if (CardStack* deck = CardStack::instance)
+        deckSubscription_ =
+            deck->OnCardDestroy.subscribe([this] { checkIfActiveQuestIsFullfilledByCondition(); });
     startRoutine(refillAfterFirstFrame());
 }
 
 void Quests::onDestroy() {
-    if (CardStack* deck = subscribedDeck_.get()) deck->removeCardDestroyListener(this);
-    subscribedDeck_ = nullptr;
     if (instance == this) instance = nullptr;
 }
 
@@ -91,17 +83,6 @@ Routine Quests::refillAfterFirstFrame() {
     co_await nextFrame();
     TryAutomaticRefill();
     questsChanged(false);
-}
-
-// ---- listeners ----
-
-void Quests::addQuestbookChangeListener(const void* owner, std::function<void()> call) {
-    OnQuestbookChangeAction.push_back({owner, std::move(call)});
-}
-
-void Quests::removeQuestbookChangeListener(const void* owner) {
-    std::erase_if(OnQuestbookChangeAction,
-                  [owner](const QuestbookChangeListener& l) { return l.owner == owner; });
 }
 
 // ---- finishing ----
@@ -349,10 +330,7 @@ void Quests::createQuestFinishedPopup(const C_QuestState& questState) {
 
 void Quests::questsChanged(bool fireUserEvents) {
     actualizeQuestBookInfo();
-    // A copy, as a callback may leave the list.
-    const std::vector<QuestbookChangeListener> listeners = OnQuestbookChangeAction;
-    for (const QuestbookChangeListener& listener : listeners)
-        if (listener.call) listener.call();
+    OnQuestbookChangeAction.call();
     if (fireUserEvents) OnQuestbookChange.Invoke();
 }
 

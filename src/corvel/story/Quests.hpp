@@ -3,12 +3,12 @@
 #include <boost/describe.hpp>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "corvel/platform/Hook.hpp"
+#include "corvel/platform/OwnedListeners.hpp"
 #include "corvel/platform/Resources.hpp"
 #include "corvel/platform/Routine.hpp"
 #include "corvel/platform/SceneObject.hpp"
@@ -18,7 +18,6 @@
 
 namespace corvel {
 
-class CardStack;
 class StoredText;
 
 // The quest book: a catalog of every quest definition and one state per quest. Quests are
@@ -100,17 +99,11 @@ public:
                              (), ())
     };
 
-    // A code-level callback after every change of the book; owner is the key it leaves by.
-    struct QuestbookChangeListener {
-        const void* owner = nullptr;
-        std::function<void()> call;
-    };
-
     static constexpr const char* jsonKey = "Quests";
 
     bool verboseDebug = false;
-    // In the order they joined.
-    std::vector<QuestbookChangeListener> OnQuestbookChangeAction;
+    // Code-level callbacks after every change of the book.
+    OwnedListeners<> OnQuestbookChangeAction;
     std::int32_t maxNrOfActiveQuests = 3;
     bool autoRefillActiveQuests = false;
     C_QuestFullfillPopup questFullfillmentPopup;
@@ -119,9 +112,6 @@ public:
     std::vector<Ref<QuestDefinition>> catalog;
     C_Quests questBook;
     mEvent OnQuestbookChange;
-
-    void addQuestbookChangeListener(const void* owner, std::function<void()> call);
-    void removeQuestbookChangeListener(const void* owner);
 
     // The entry point of card results.
     void computeQuestChange(const C_QuestChange& questChange);
@@ -187,8 +177,8 @@ public:
 
 private:
     bool loaded = false;
-    // The deck whose card-destroy list holds our callback.
-    Ref<CardStack> subscribedDeck_;
+    // On the deck's card-destroy list; a copied book has not joined its original's deck.
+    Subscription deckSubscription_;
 
     Routine refillAfterFirstFrame();
     // Sets the state at that position finished, fires its hook, executes its reward, shows

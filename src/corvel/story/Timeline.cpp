@@ -27,13 +27,6 @@ namespace {
 // misconfigured value) must not make it take all memory.
 constexpr std::int32_t kHighestDisplayedYear = 100000;
 
-void invokeAll(const std::vector<Timeline::Listener>& listeners) {
-    // A copy: a callback may join or leave the list.
-    const auto copy = listeners;
-    for (const auto& listener : copy)
-        if (listener.call) listener.call();
-}
-
 // What the record writer gives for one event of C_History.
 std::string eventText(const Timeline::C_TimelineData& entry) {
     std::string out = "{\"year\":";
@@ -94,11 +87,6 @@ std::optional<std::int32_t> Timeline::currentYear() const {
     const ValueScript* value = vs.get();
     if (!value) return std::nullopt;
     return yearIndexOf(value->value);
-}
-
-void Timeline::removeListeners(const void* owner) {
-    for (std::vector<Listener>* list : {&OnTimelineChangeAction, &OnTimelineCleared})
-        std::erase_if(*list, [owner](const Listener& l) { return l.owner == owner; });
 }
 
 void Timeline::AddHistoryEvent(const C_TimelLineEventChange& historyEvent) {
@@ -178,7 +166,7 @@ void Timeline::ResetHistoryData() {
     displayedHistory.clear();
     // Raises maxYear and timelineEnd to the time value again when there is one.
     timelineChanged();
-    invokeAll(OnTimelineCleared);
+    OnTimelineCleared.call();
     save();
 }
 
@@ -195,7 +183,7 @@ void Timeline::CreateNewFollowingHistory() {
 void Timeline::timelineChanged() {
     history.timelineEnd = getMaxYear();
     expandDisplayedHistory(nullptr);
-    invokeAll(OnTimelineChangeAction);
+    OnTimelineChangeAction.call();
     OnHistoryChanged.Invoke();
 }
 

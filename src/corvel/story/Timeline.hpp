@@ -2,13 +2,13 @@
 
 #include <boost/describe.hpp>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "corvel/platform/Hook.hpp"
+#include "corvel/platform/OwnedListeners.hpp"
 #include "corvel/platform/Routine.hpp"
 #include "corvel/story/HistoryEvent.hpp"
 #include "corvel/story/TimelineEventChange.hpp"
@@ -46,17 +46,12 @@ public:
         BOOST_DESCRIBE_CLASS(C_History, (), (events, timelineEnd, startYearOffset), (), ())
     };
 
-    // A code-level callback; the owner identifies it for removal.
-    struct Listener {
-        const void* owner = nullptr;
-        std::function<void()> call;
-    };
-
     bool verboseDebug = false;
     static thread_local Timeline* instance;
     static constexpr const char* jsonKey = "Timeline";
-    std::vector<Listener> OnTimelineChangeAction;
-    std::vector<Listener> OnTimelineCleared;
+    // Code-level callbacks after every change, and after the history was cleared.
+    OwnedListeners<> OnTimelineChangeAction;
+    OwnedListeners<> OnTimelineCleared;
     valueDefinitions::values timeValue = valueDefinitions::name;
     // The calendar year shown for year index 1 in the first reign.
     std::int32_t startYear = 1500;
@@ -67,9 +62,6 @@ public:
     // Indexed by year index: the last placed entry of each year, or a filler.
     std::vector<C_TimelineData> displayedHistory;
     mEvent OnHistoryChanged;
-
-    // Drops every callback of the owner from both lists.
-    void removeListeners(const void* owner);
 
     void AddHistoryEvent(HistoryEvent* historyEvent, const std::string& additionalText);
     void AddHistoryEvent(const C_TimelLineEventChange& historyEvent);

@@ -12,25 +12,13 @@ namespace corvel {
 void Timeline_UIEventList::start() {
     timeline = Timeline::instance;
     if (Timeline* known = timeline.get()) {
-        const Ref<Timeline_UIEventList> self = this;
-        known->OnTimelineChangeAction.push_back({this, [self] {
-                                                     if (auto* list = self.get())
-                                                         list->OnTimelinechanged();
-                                                 }});
-        known->OnTimelineCleared.push_back({this, [self] {
-                                                if (auto* list = self.get())
-                                                    list->OnTimelineCleared();
-                                            }});
+        changeSubscription_ =
+            known->OnTimelineChangeAction.subscribe([this] { OnTimelinechanged(); });
+        clearedSubscription_ = known->OnTimelineCleared.subscribe([this] { OnTimelineCleared(); });
     }
     ActualizeUIList();
     startMoveScrollbar();
     startRoutine(followYearText());
-}
-
-void Timeline_UIEventList::onDestroy() {
-    // The timeline may outlive its display.
-    if (Timeline* known = timeline.get()) known->removeListeners(this);
-    timeline = nullptr;
 }
 
 // ---- the year elements ----

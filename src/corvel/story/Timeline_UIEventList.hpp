@@ -50,7 +50,6 @@ public:
     void OnTimelineCleared();
 
     void start() override;
-    void onDestroy() override;
 
     BOOST_DESCRIBE_CLASS(Timeline_UIEventList, (),
                          (UITemplate, historyScrollbar, yearsText, autoScrollbarMove,
@@ -68,6 +67,8 @@ private:
     bool scrollOn(float speed);
 
     Ref<Timeline> timeline;
+    // Left when this list is destroyed; the timeline may outlive its display.
+    Subscription changeSubscription_, clearedSubscription_;
     RoutineHandle move;
     std::int32_t lockFrames = 0;
     // In 64 bits, so a history that reaches the highest 32-bit year still ends the loop.
