@@ -7,6 +7,7 @@
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/content/Autoplay.hpp"
 #include "corvel/flow/GameStateManager.hpp"
+#include "corvel/platform/Assert.hpp"
 #include "corvel/platform/EnumName.hpp"
 #include "corvel/progress/AchievementsScript.hpp"
 #include "corvel/services/SecondChance.hpp"
@@ -84,6 +85,7 @@ bool ReignPlayer::playReign(GameSession& session, std::atomic<std::uint64_t>& an
             ++tally_.stalled;
             return false;
         }
+        CORVEL_ASSERT(CardStack::instance, "a card is answerable only on a deck");
         CardStack& deck = *CardStack::instance;
         // A copy: the answer may have the card destroyed.
         const std::string name = card->name;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <boost/describe/members.hpp>
 #include <boost/mp11/algorithm.hpp>
-#include <cassert>
 #include <charconv>
 #include <cstddef>
 #include <limits>
 #include <unordered_map>
 
+#include "corvel/platform/Assert.hpp"
 #include "corvel/platform/JsonRecord.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
@@ -196,7 +196,8 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
             same = indexedCards_[flat].root == cards[c].root;
     }
     if (same) {
-        assert(indexMatchesTemplates() && "a card template was edited without templatesChanged()");
+        CORVEL_ASSERT(indexMatchesTemplates(),
+                      "a card template was edited without templatesChanged()");
         return indexedCards_;
     }
 
@@ -305,6 +306,7 @@ struct DrawBy {
 
     TemplateRef certain(TemplateRef card, CardStack::E_drawRule) const { return card; }
     TemplateRef uniform(std::vector<TemplateRef>& cards) const {
+        CORVEL_ASSERT(!cards.empty(), "a uniform draw is made from cards");
         const int count = static_cast<int>(cards.size());
         const std::size_t pick = static_cast<std::size_t>(random.Range(0, count));
         const TemplateRef card = cards[pick];

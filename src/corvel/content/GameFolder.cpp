@@ -1,12 +1,12 @@
 #include "corvel/content/GameFolder.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cctype>
 #include <exception>
 
 #include "corvel/content/Parallel.hpp"
 #include "corvel/content/SceneBuilder.hpp"
+#include "corvel/platform/Assert.hpp"
 #include "corvel/platform/ClipLength.hpp"
 #include "corvel/platform/TextEncoding.hpp"
 #include "corvel/platform/VideoLength.hpp"
@@ -259,8 +259,8 @@ SharedInstall GameFolder::installShared(const Registry& registry) const {
 }
 
 int GameFolder::install(World& world, const Registry& registry, const SharedInstall& shared) const {
-    assert(&world.resources() == shared.resources.get() &&
-           "the world is made on the shared resources");
+    CORVEL_ASSERT(&world.resources() == shared.resources.get(),
+                  "the world is made on the shared resources");
     declareValueTypes(info_.valueTypes);
     for (const LogLine& line : shared.lines) world.log().write(line.level, line.text);
     setSceneSource(world, registry);

@@ -9,6 +9,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <type_traits>
 
 #include "corvel/content/Registry.hpp"
@@ -97,6 +99,45 @@ P convertArg(const HookArg& arg) {
     }
 }
 
+// The parameter types convertArg reads a hook argument as.
+template <class P>
+constexpr bool isHookParameter = [] {
+    if constexpr (std::is_enum_v<P>)
+        return boost::describe::has_describe_enumerators<P>::value;
+    else if constexpr (std::is_pointer_v<P>)
+        return std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<P>>>;
+    else
+        return std::is_arithmetic_v<P> || std::is_same_v<P, std::string>;
+}();
+
+// Every public member function of a component can be named by content, so one the registry
+// can not call stops the build here instead of being left out of the type. True when the
+// registry can call it.
+template <class... A>
+constexpr bool checkHookParameters() {
+    if constexpr (sizeof...(A) > 1) {
+        static_assert(sizeof...(A) <= 1,
+                      "a hook method takes no parameter or one (the call's argument); the "
+                      "registry can not call this one");
+        return false;
+    } else if constexpr (sizeof...(A) == 1) {
+        using Declared = std::tuple_element_t<0, std::tuple<A...>>;
+        constexpr bool byValueOrConst = !std::is_lvalue_reference_v<Declared> ||
+                                        std::is_const_v<std::remove_reference_t<Declared>>;
+        static_assert(byValueOrConst,
+                      "a hook method takes its parameter by value or by const reference; the "
+                      "argument it is given is a temporary");
+        constexpr bool converts = isHookParameter<std::remove_cvref_t<Declared>>;
+        static_assert(converts,
+                      "a hook method's parameter is bool, a number, a described enumeration, "
+                      "std::string or a pointer to an Object; no hook argument converts to "
+                      "this type");
+        return byValueOrConst && converts;
+    } else {
+        return true;
+    }
+}
+
 template <class T, class Fn>
 MethodInfo makeMethod(Fn fn) {
     return {0, [fn](Component& c, const HookArg&) { (static_cast<T&>(c).*fn)(); }};
@@ -112,20 +153,25 @@ MethodInfo makeMethod1(Fn fn) {
             &takesArg<Param>};
 }
 
+template <class T, class Fn, class... A>
+void addMethodOf(ObjectType& type, const char* name, Fn fn) {
+    // Built only when callable, so a failed check is the one error the compiler reports.
+    if constexpr (checkHookParameters<A...>()) {
+        if constexpr (sizeof...(A) == 0)
+            type.methods[name] = makeMethod<T>(fn);
+        else
+            type.methods[name] = makeMethod1<T, Fn, A...>(fn);
+    }
+}
+
 template <class T, class C, class R, class... A>
 void addMethod(ObjectType& type, const char* name, R (C::*fn)(A...)) {
-    if constexpr (sizeof...(A) == 0)
-        type.methods[name] = makeMethod<T>(fn);
-    else if constexpr (sizeof...(A) == 1)
-        type.methods[name] = makeMethod1<T, decltype(fn), A...>(fn);
+    addMethodOf<T, decltype(fn), A...>(type, name, fn);
 }
 
 template <class T, class C, class R, class... A>
 void addMethod(ObjectType& type, const char* name, R (C::*fn)(A...) const) {
-    if constexpr (sizeof...(A) == 0)
-        type.methods[name] = makeMethod<T>(fn);
-    else if constexpr (sizeof...(A) == 1)
-        type.methods[name] = makeMethod1<T, decltype(fn), A...>(fn);
+    addMethodOf<T, decltype(fn), A...>(type, name, fn);
 }
 
 }  // namespace type_detail

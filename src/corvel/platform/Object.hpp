@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "corvel/platform/Assert.hpp"
+
 namespace corvel {
 
 class SceneObject;
@@ -48,8 +50,13 @@ public:
         *this = Ref();
         deferred_ = std::move(deferred);
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Dereferencing is for references known to be set; test the others first.
+    T* operator->() const {
+        T* target = get();
+        CORVEL_ASSERT(target, "the reference is set");
+        return target;
+    }
+    T& operator*() const { return *operator->(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& other) const { return get() == other.get(); }
     bool operator==(const T* other) const { return get() == other; }

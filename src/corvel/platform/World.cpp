@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "corvel/platform/Assert.hpp"
 #include "corvel/platform/TypeInfo.hpp"
 
 namespace corvel {
@@ -90,6 +91,8 @@ private:
 
 void keepSurvival(const SceneObject& original, SceneObject& copy) {
     copy.dontDestroyOnLoad = original.dontDestroyOnLoad;
+    CORVEL_ASSERT(copy.children().size() == original.children().size(),
+                  "the copy has the original's shape");
     for (std::size_t i = 0; i < original.children().size(); ++i)
         keepSurvival(*original.children()[i], *copy.children()[i]);
 }
@@ -127,6 +130,7 @@ World::~World() {
 }
 
 World& World::current() {
+    CORVEL_ASSERT(currentWorld, "a world is current on this thread");
     return *currentWorld;
 }
 World* World::currentOrNull() {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/platform/Assert.hpp"
 #include "corvel/platform/PrefsStore.hpp"
 #include "corvel/platform/SocialServiceStandIn.hpp"
 
@@ -157,6 +158,7 @@ void Mobile_Leaderboard::leaderboardCycle() {
 }
 
 void Mobile_Leaderboard::reportSet(std::size_t index) {
+    CORVEL_ASSERT(index < scoresToTransmit.size(), "the set reported is one of the list");
     scoreSet& set = scoresToTransmit[index];
     set._scoreActual = readScore(set.scoreKey);
     set._scoreMax = readScore(set.maxScoreKey);

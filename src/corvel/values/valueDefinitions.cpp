@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <boost/describe/enum_to_string.hpp>
 #include <boost/mp11/algorithm.hpp>
-#include <cassert>
 #include <deque>
 
+#include "corvel/platform/Assert.hpp"
 #include "corvel/platform/World.hpp"
 
 namespace corvel {
@@ -136,8 +136,8 @@ void declareValueTypes(const std::vector<std::string>& names) {
     ValueTypeTable& table = tableNow();
     table = {table.world, {}, 0, {}};
     for (const std::string& name : names) {
-        assert(!valueTypeNameProblem(name, {table.names.begin(), table.names.end()}) &&
-               "declared value types are checked first");
+        CORVEL_ASSERT(!valueTypeNameProblem(name, {table.names.begin(), table.names.end()}),
+                      "declared value types are checked first");
         table.names.push_back(name);
     }
     table.declared = names.size();
