@@ -1,15 +1,19 @@
 #include "FuzzSupport.hpp"
 #include "FuzzTargets.hpp"
+#include "corvel/content/JsonFile.hpp"
 #include "corvel/content/Script.hpp"
 
 namespace corvel::fuzz {
 
 void runScript(std::string_view data) {
-    const std::filesystem::path file = scratchDir() / "script.json";
-    writeFile(file, data);
+    // Read as readScript reads a file, from memory: a file per input would cost a write and a
+    // read on the disk for every input.
+    const std::string shown = "script.json";
     Script script;
     try {
-        script = readScript(file);
+        JsonDocument document = parseJsonText(data, shown);
+        script = parseScript(document.json, shown);
+        script.warnings = std::move(document.warnings);
     } catch (const ContentError&) {
         return;
     } catch (const ScriptError&) {
