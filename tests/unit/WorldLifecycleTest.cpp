@@ -41,6 +41,56 @@ TEST_F(LifecycleTest, EveryComponentStartsBeforeAnyUpdateThenLateUpdatesFollow) 
     EXPECT_EQ(journal.take(), (Lines{"A.update", "B.update", "A.lateUpdate", "B.lateUpdate"}));
 }
 
+// Each of these has only one of the two frame calls of its own.
+class UpdatesOnly : public Component {
+public:
+    explicit UpdatesOnly(Journal& journal) : journal_(journal) {}
+    void update() override { journal_.note("U.update"); }
+
+private:
+    Journal& journal_;
+};
+
+class LateUpdatesOnly : public Component {
+public:
+    explicit LateUpdatesOnly(Journal& journal) : journal_(journal) {}
+    void lateUpdate() override { journal_.note("L.lateUpdate"); }
+
+private:
+    Journal& journal_;
+};
+
+TEST_F(LifecycleTest, PassesWithoutACallOfTheirOwnLeaveTheOthersInOrder) {
+    make("A");
+    world.createObject("U").AddComponent<UpdatesOnly>(journal);
+    world.createObject("L").AddComponent<LateUpdatesOnly>(journal);
+    SceneObject& asleep = world.createObject("Asleep");
+    asleep.SetActive(false);
+    asleep.AddComponent<UpdatesOnly>(journal);
+    make("B");
+    journal.take();
+    const Lines everyFrame{"A.update",     "U.update",     "B.update",
+                           "A.lateUpdate", "L.lateUpdate", "B.lateUpdate"};
+    world.frame(kDt);
+    EXPECT_EQ(journal.take(), (Lines{"A.start", "B.start", "A.update", "U.update", "B.update",
+                                     "A.lateUpdate", "L.lateUpdate", "B.lateUpdate"}));
+    for (int i = 0; i < 2; ++i) {
+        world.frame(kDt);
+        EXPECT_EQ(journal.take(), everyFrame);
+    }
+    // Left out of no pass while it slept: it takes up its place once active.
+    asleep.SetActive(true);
+    make("C");
+    journal.take();
+    world.frame(kDt);
+    world.frame(kDt);
+    EXPECT_EQ(journal.take(),
+              (Lines{"C.start", "A.update", "U.update", "U.update", "B.update", "C.update",
+                     "A.lateUpdate", "L.lateUpdate", "B.lateUpdate", "C.lateUpdate", "A.update",
+                     "U.update", "U.update", "B.update", "C.update", "A.lateUpdate", "L.lateUpdate",
+                     "B.lateUpdate", "C.lateUpdate"}));
+}
+
 // A start that creates is taken up in the next frame, so a start that creates again (a
 // template that deals itself) cannot keep one frame from ending.
 TEST_F(LifecycleTest, ComponentsCreatedDuringAwakeStartInTheSamePassAndDuringStartInTheNext) {

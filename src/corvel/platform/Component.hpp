@@ -42,8 +42,10 @@ public:
 
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // These two mark a component whose class has none of its own, which the world then leaves
+    // out of that pass: an override never calls them.
+    virtual void update() { noUpdate_ = true; }
+    virtual void lateUpdate() { noLateUpdate_ = true; }
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
@@ -59,6 +61,8 @@ private:
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroyRequested_ = false;
     bool removed_ = false;  // finalized; leaves the world's lists before it is deleted
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
 };
 
 }  // namespace corvel

@@ -97,7 +97,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> component, const
     Component& ref = *component;
     components_.push_back(std::move(component));
     if (world_) {
-        world_->components_.push_back(&ref);
+        world_->track(ref);
         if (activeInHierarchy_) {
             ref.awoken_ = true;
             ref.awake();

@@ -145,26 +145,40 @@ void World::frame(float realDelta) {
     // the way are appended and wait for the next pass. A start that creates what starts and
     // creates again (a card template that carries a deck dealing itself) so goes one step a
     // frame instead of filling the memory within one frame.
-    const std::size_t starting = components_.size();
+    const std::size_t starting = unstarted_.size();
+    bool started = false;
     for (std::size_t i = 0; i < starting; ++i) {
-        Component* c = components_[i];
+        Component* c = unstarted_[i];
         if (c->awoken_ && !c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            started = true;
             c->start();
         }
     }
-    const std::size_t updating = components_.size();
+    if (started) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+    const std::size_t updating = updating_.size();
+    bool stillFound = false;
     for (std::size_t i = 0; i < updating; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->update();
+        Component* c = updating_[i];
+        if (c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) {
+            c->update();
+            stillFound = stillFound || c->noUpdate_;
+        }
     }
+    if (stillFound) std::erase_if(updating_, [](const Component* c) { return c->noUpdate_; });
     routines_.tick();
     contacts_.step();
-    const std::size_t late = components_.size();
+    const std::size_t late = lateUpdating_.size();
+    stillFound = false;
     for (std::size_t i = 0; i < late; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) c->lateUpdate();
+        Component* c = lateUpdating_[i];
+        if (c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) {
+            c->lateUpdate();
+            stillFound = stillFound || c->noLateUpdate_;
+        }
     }
+    if (stillFound)
+        std::erase_if(lateUpdating_, [](const Component* c) { return c->noLateUpdate_; });
     processDestroys();
     inFrame_ = false;
     if (scenePending_) {
@@ -232,8 +246,14 @@ std::vector<std::unique_ptr<SceneObject>> World::copyTrees(
 
 void World::enter(SceneObject& object) {
     object.world_ = this;
-    for (auto& c : object.components_) components_.push_back(c.get());
+    for (auto& c : object.components_) track(*c);
     for (auto& child : object.children_) enter(*child);
+}
+
+void World::track(Component& component) {
+    unstarted_.push_back(&component);
+    updating_.push_back(&component);
+    lateUpdating_.push_back(&component);
 }
 
 void World::wake(SceneObject& object) {
@@ -344,8 +364,11 @@ void World::processDestroys() {
             takeLeaving(owner->children_, deadObjects);
             takeLeaving(owner->components_, deadComponents);
         }
-        // Out of the update list before the memory goes.
-        std::erase_if(components_, [](Component* c) { return c->removed_; });
+        // Out of the frame passes before the memory goes.
+        const auto removed = [](const Component* c) { return c->removed_; };
+        std::erase_if(unstarted_, removed);
+        std::erase_if(updating_, removed);
+        std::erase_if(lateUpdating_, removed);
     }
 }
 

@@ -112,6 +112,8 @@ private:
     friend class SceneObject;
     friend class Component;
     void enter(SceneObject& object);
+    // Puts a component that came into the scene on the frame passes.
+    void track(Component& component);
     void wake(SceneObject& object);
     void activate(SceneObject& object);
     void deactivate(SceneObject& object);
@@ -141,7 +143,12 @@ private:
     LinkOpener links_;
     Contacts contacts_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<Component*> components_;  // in the scene, in creation order; null when gone
+    // The frame passes, each in creation order. A component leaves the start pass once started
+    // and an update pass once it showed it has no such update of its own, so a scene of many
+    // still parts costs a frame only what moves in it.
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> updating_;
+    std::vector<Component*> lateUpdating_;
     std::vector<Ref<Object>> pendingDestroy_;
     SceneSource sceneSource_;
     std::string activeScene_;
