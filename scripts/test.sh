@@ -28,6 +28,12 @@ if [ -n "$unformatted" ]; then
   echo "$unformatted" >&2
   exit 1
 fi
+# The build sees one module's headers only through the layers it declares; an include relative
+# to the including file ("../cards/X.hpp") would step around that.
+if git grep -n -E '#include "[^"]*\.\./' -- src; then
+  echo "test: src includes by relative path; spell them corvel/<module>/X.hpp" >&2
+  exit 1
+fi
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
