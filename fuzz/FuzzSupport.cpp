@@ -11,6 +11,7 @@
 #include "corvel/content/Autoplay.hpp"
 #include "corvel/content/Registry.hpp"
 #include "corvel/flow/SecureKeystash.hpp"
+#include "corvel/platform/JsonRecord.hpp"
 
 namespace corvel::fuzz {
 

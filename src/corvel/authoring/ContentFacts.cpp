@@ -5,6 +5,7 @@
 #include "corvel/cards/ConditionsAndEffects.hpp"
 #include "corvel/cards/ResultCheat.hpp"
 #include "corvel/cards/conditionalActionList.hpp"
+#include "corvel/platform/JsonRecord.hpp"
 #include "corvel/story/GameDictionary_InputField.hpp"
 #include "corvel/story/Inventory_ChangeItem.hpp"
 #include "corvel/text/TextReplacementDisplay.hpp"

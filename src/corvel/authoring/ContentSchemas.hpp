@@ -1,10 +1,10 @@
 #pragma once
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "corvel/content/Registry.hpp"
+#include "corvel/platform/Json.hpp"
 
 namespace corvel {
 

@@ -1,6 +1,7 @@
 #include "corvel/authoring/Finding.hpp"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <tuple>
 
 namespace corvel {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "corvel/authoring/Simulation.hpp"
+#include "corvel/platform/Json.hpp"
 
 namespace corvel {
 

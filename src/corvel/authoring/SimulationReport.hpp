@@ -1,7 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "corvel/platform/Json.hpp"
 
 namespace corvel {
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/Json.hpp"
 
 namespace corvel {
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/Json.hpp"
 
 namespace corvel {
 

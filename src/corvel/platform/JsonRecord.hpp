@@ -23,14 +23,13 @@
 #include "corvel/platform/Curve.hpp"
 #include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/Hook.hpp"
+#include "corvel/platform/Json.hpp"
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/Resources.hpp"
 #include "corvel/platform/TextEncoding.hpp"
 #include "corvel/platform/TypeInfo.hpp"
 
 namespace corvel {
-
-using Json = nlohmann::ordered_json;
 
 // A reference read from content that can only be resolved once every object exists.
 struct PendingRef {

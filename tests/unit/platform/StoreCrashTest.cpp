@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "../tools/StoreStateHash.hpp"
+#include "../../tools/StoreStateHash.hpp"
 #include "ChildProcess.hpp"
 #include "TempDir.hpp"
 #include "corvel/platform/PrefsStore.hpp"
