@@ -164,9 +164,10 @@ Action readAction(const std::string& key, const Json& v, const StepPlace& place)
         return step::PointerMove{position};
     }
     if (key == "pointerUp" || key == "restart") {
-        if (!v.is_boolean()) place.fail("\"" + key + "\" is true");
+        // Only true: a false release or relaunch would read as one and still happen.
+        if (v != true) place.fail("\"" + key + "\" is true");
         if (key == "pointerUp") return step::PointerUp{};
-        return step::Restart{v.get<bool>()};
+        return step::Restart{};
     }
     if (key == "key") {
         if (!v.is_string() || v.get_ref<const std::string&>().empty())

@@ -90,9 +90,7 @@ struct Print {
     std::string target, component, field;
     std::vector<FieldPart> path;  // field, split at its dots
 };
-struct Restart {
-    bool relaunch = false;  // a step of false does nothing
-};
+struct Restart {};
 
 }  // namespace step
 

@@ -166,8 +166,8 @@ struct StepRun {
     }
     bool operator()(const step::Call& s) const { return call(session, s); }
     bool operator()(const step::Print& s) const { return print(session, s); }
-    bool operator()(const step::Restart& s) const {
-        if (s.relaunch) session.restart();
+    bool operator()(const step::Restart&) const {
+        session.restart();
         return true;
     }
 };

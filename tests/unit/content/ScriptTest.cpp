@@ -43,6 +43,8 @@ TEST(Script, NumbersBeyondWhatAStepCanTakeAreErrorsOfTheirStep) {
          R"(s.json: steps[0]: "timeScale" is a number from 0 to 100)"},
         {R"({"steps": [{"pointerDown": [1e300, 0]}]})",
          R"(s.json: steps[0]: "pointerDown" is a position [x, y])"},
+        {R"({"steps": [{"pointerUp": false}]})", R"(s.json: steps[0]: "pointerUp" is true)"},
+        {R"({"steps": [{"restart": false}]})", R"(s.json: steps[0]: "restart" is true)"},
         {R"({"steps": [{"pointerMove": [0, 1], "frames": 3000000000}]})",
          R"(s.json: steps[0]: "frames" is a whole number of frames from 0 to 2147483647)"},
         {R"({"screen": [1e300, 1920], "steps": []})",
@@ -138,7 +140,7 @@ TEST(Script, TheScreenAndTheOrientationChangeAtTheStepAndOutlastARestart) {
 TEST(Script, EachStepIsReadIntoItsKindWithItsNumber) {
     const Script script = parseScript(Json::parse(R"({"steps": [
         {"frames": 4, "pointerMove": [1.5, -2]}, {"pointerUp": true}, {"key": "Lft"},
-        {"restart": false},
+        {"restart": true},
         {"call": {"target": "Deck", "component": "CardStack", "method": "m", "arg": {"asset": "A"}}},
         {"print": {"target": "V", "component": "ValueScript", "field": "events.0.+1."}}]})"),
                                       "s.json");
@@ -150,7 +152,7 @@ TEST(Script, EachStepIsReadIntoItsKindWithItsNumber) {
     EXPECT_EQ(move.frames, 4);
     EXPECT_EQ(std::get<step::PointerUp>(script.steps[1].action).frames, 1);
     EXPECT_FALSE(std::get<step::Key>(script.steps[2].action).known);
-    EXPECT_FALSE(std::get<step::Restart>(script.steps[3].action).relaunch);
+    EXPECT_TRUE(std::holds_alternative<step::Restart>(script.steps[3].action));
     EXPECT_EQ(std::get<step::AssetArg>(std::get<step::Call>(script.steps[4].action).arg).name, "A");
     std::vector<std::pair<std::string, std::optional<std::size_t>>> path;
     for (const step::FieldPart& part : std::get<step::Print>(script.steps[5].action).path)
