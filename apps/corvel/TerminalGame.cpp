@@ -195,6 +195,15 @@ std::string legend() {
                      : "! marks a bar close to an end that ends the reign.";
 }
 
+// A value's amount as its pattern writes it. A pattern made for a text on its own may name the
+// value ("Approval 0%"); beside the name on the row that would say it twice.
+std::string amountText(const ValueScript& v) {
+    std::string text = formatNumber(v.value, v.UserInterface.formatter);
+    const std::string named = v.gameObject().name + " ";
+    if (text.size() > named.size() && text.starts_with(named)) text.erase(0, named.size());
+    return text;
+}
+
 // A row for each value: a mark when it is close to an end, its bar, its amount and, with
 // `previews`, what the chosen answer would change.
 std::vector<TerminalRow> valueRows(bool previews) {
@@ -209,8 +218,7 @@ std::vector<TerminalRow> valueRows(bool previews) {
         const bool alert = closeToTheEnd(*v);
         rows.push_back({clipped(std::string(alert ? "! " : "  ") + name + "  " +
                                     bar(v->value, v->limits.min, v->limits.max) + "  " +
-                                    formatNumber(v->value, v->UserInterface.formatter) +
-                                    (previews ? previewText(*v) : ""),
+                                    amountText(*v) + (previews ? previewText(*v) : ""),
                                 kColumns),
                         alert});
     }

@@ -283,6 +283,14 @@ TEST_F(PlayCommand, TheStoryStateOfTheAnswersIsShown) {
     EXPECT_TRUE(has(s[2], "  Log: You took office wearing the chain.\n"));
 }
 
+TEST_F(PlayCommand, AValueWhosePatternNamesItIsNamedOnceOnItsRow) {
+    // The demo's approval pattern, "Approval 0%", is made for the window's text on its own.
+    const Result r = play("q");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\n  Approval +\\[[#-]{20}\\]  \\d+%\n")))
+        << r.out;
+}
+
 TEST_F(PlayCommand, TheLimitThatEndedTheReignIsShownAsItsBarShowsTheAmount) {
     // The minimal game with one card, whose right answer takes the money past a limit that
     // the value's pattern shows whole.
