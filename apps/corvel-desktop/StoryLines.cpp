@@ -1,5 +1,6 @@
 #include "StoryLines.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "OverlayTree.hpp"
@@ -50,11 +51,31 @@ bool sceneShowsTheStory() {
                      showsAny<Timeline_UIEventList>(*world));
 }
 
+// Below the card, across the canvas. A wide screen shows the canvas between two columns, and the
+// card reaches the canvas's foot there: the band takes the foot of the left column instead,
+// once that column is wide enough for a line of the story.
+const Transform kBelowTheCard = overlay::placed({0, 0}, {1, 0}, {0, 24}, {-48, 320}, {0.5f, 0});
+constexpr float kColumnForTheBand = 900;  // canvas units
+constexpr float kWidestBand = 1100;       // as wide as the scene's own panels there
+
+// How far the screen reaches left of the canvas, in canvas units.
+float leftColumnWidth(Vector2 reference, Vector2 screen) {
+    const CanvasFit fit = fitCanvas(reference, screen);
+    return fit.scale > 0 ? fit.offset.x / fit.scale : 0;
+}
+
+Transform bandPlace(Vector2 reference, Vector2 screen) {
+    const float column = leftColumnWidth(reference, screen);
+    if (column < kColumnForTheBand) return kBelowTheCard;
+    return overlay::placed({0, 0}, {0, 0}, {-24, 24}, {std::min(column - 48, kWidestBand), 320},
+                           {1, 0});
+}
+
 }  // namespace
 
 StoryLines::StoryLines() : root_("Story") {
     using overlay::child, overlay::placed;
-    root_.transform = placed({0, 0}, {1, 0}, {0, 24}, {-48, 320}, {0.5f, 0});
+    root_.transform = kBelowTheCard;
     overlay::image(root_, kBand);
     lines_ = &overlay::text(child(root_, "Lines", placed({0, 0}, {1, 1}, {0, 0}, {-56, -44})), 38,
                             TextAnchor::UpperLeft, kLines);
@@ -66,6 +87,7 @@ void StoryLines::layout(Vector2 reference, Vector2 screen, std::vector<LayoutBox
     std::string text = storyText();
     if (text.empty()) return;
     if (text != lines_->text) lines_->text = std::move(text);
+    root_.transform = bandPlace(reference, screen);
     layoutRoot(root_, reference, screen, out);
 }
 
