@@ -10,6 +10,7 @@
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/NumberText.hpp"
+#include "corvel/platform/SceneObject.hpp"
 #include "corvel/story/ItemsHeld.hpp"
 #include "corvel/text/TranslationManager.hpp"
 #include "corvel/values/ValueScript.hpp"
