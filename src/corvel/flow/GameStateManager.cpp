@@ -3,12 +3,12 @@
 #include <iterator>
 #include <string>
 
-#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/DeckReads.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/World.hpp"
-#include "corvel/progress/HighScoreNameLinker.hpp"
-#include "corvel/story/GameLogger.hpp"
+#include "corvel/progress/HighScoreLinks.hpp"
+#include "corvel/story/GameLogWriting.hpp"
 #include "corvel/text/CountryNameGenerator.hpp"
 #include "corvel/text/GenderGenerator.hpp"
 #include "corvel/values/valueManager.hpp"
@@ -90,7 +90,7 @@ void GameStateManager::StartGame() {
     if (CountryNameGenerator* names = CountryNameGenerator::instance) names->actualizeTexts(true);
     if (GenderGenerator* genders = GenderGenerator::instance) genders->actualizeUI();
     // Each game tells its own story; a scene without a logger has nothing to clear.
-    if (GameLogger* logger = GameLogger::instance) logger->clearGameLog();
+    clearSceneGameLog();
     gamestate = gameActive;
     saveGameState();
 }
@@ -115,12 +115,8 @@ void GameStateManager::executeGameover() {
             "of the values are not saved.");
     }
     // After the records of the values, before the deck is reset.
-    if (HighScoreNameLinkerGroup* tables = HighScoreNameLinkerGroup::instance)
-        tables->generateLinks();
-    if (CardStack* deck = CardStack::instance) {
-        deck->resetCardStack();
-        deck->clearFollowUpStack();
-    }
+    generateHighScoreLinks();
+    resetDeckAfterGameOver();
     // Stored before the reload, so a game that ended is followed by a new one at the next
     // launch even when the app closes first.
     saveGameState();

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "corvel/platform/PrefsStore.hpp"
-
 namespace corvel {
+
+class PrefsStore;
 
 // Part of a game's store settings. Both must stay as they are once a game has shipped:
 // entries written under other values read as missing.

@@ -1,6 +1,6 @@
 #include "corvel/story/GameDictionary_InputField.hpp"
 
-#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/DeckReads.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/SceneObject.hpp"
 #include "corvel/story/GameDictionary.hpp"
@@ -12,8 +12,7 @@ void GameDictionary_InputField::start() {
     if (!inputField)
         logWarning("Corvel warning (GameDictionary_InputField): '" + gameObject().path() +
                    "' has no InputField; nothing is written to the dictionary.");
-    if (CardStack* deck = CardStack::instance)
-        deckSubscription_ = deck->OnCardDestroy.subscribe([this] { OnCardDestroy(); });
+    deckSubscription_ = subscribeToCardDestroy([this] { OnCardDestroy(); });
 }
 
 bool GameDictionary_InputField::SaveEntry() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/DeckReads.hpp"
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/EnumName.hpp"
 #include "corvel/platform/JsonRecord.hpp"
@@ -69,9 +69,8 @@ void Quests::start() {
     TranslatableContent::start();
     // The book leaves the list when destroyed: a deck that outlives it never calls into a
     // freed book.
-    if (CardStack* deck = CardStack::instance)
-        deckSubscription_ =
-            deck->OnCardDestroy.subscribe([this] { checkIfActiveQuestIsFullfilledByCondition(); });
+    deckSubscription_ =
+        subscribeToCardDestroy([this] { checkIfActiveQuestIsFullfilledByCondition(); });
     startRoutine(refillAfterFirstFrame());
 }
 

@@ -1,6 +1,6 @@
 #include "corvel/text/CountryNameGenerator.hpp"
 
-#include "corvel/flow/GameStateManager.hpp"
+#include "corvel/flow/GameStateReads.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/text/TranslationManager.hpp"
 #include "corvel/text/ValueIndex.hpp"
@@ -113,9 +113,7 @@ std::string CountryNameGenerator::getCountryNameText() const {
 }
 
 void CountryNameGenerator::actualizeTexts(bool force) {
-    const GameStateManager* state = GameStateManager::instance;
-    // Without a game state there is no run to wait for.
-    if (!force && state && state->gamestate != GameStateManager::gameActive) return;
+    if (!force && gameStateNotActive()) return;
     if (!vs_name) logWarning("vs_name is 'null'");
     if (Text* text = countryText.get()) text->text = getCountryTranslatedStringFromValue();
     if (Text* text = nameText.get()) text->text = GetNameString();

@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/DeckReads.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/NumberText.hpp"
-#include "corvel/story/GameDictionary.hpp"
-#include "corvel/story/Inventory.hpp"
+#include "corvel/platform/SceneObject.hpp"
+#include "corvel/story/ItemsHeld.hpp"
 #include "corvel/text/TranslationManager.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/valueDefinitions.hpp"
@@ -88,15 +88,14 @@ std::string intWithPattern(int number, const std::string& pattern) {
 // The amount of the item the player holds: 0 when none is held, and when the scene has no
 // inventory or the key names no item, with a warning saying which.
 int heldItemAmount(const std::string& key, const std::string& body) {
-    const Inventory* inventory = Inventory::instance;
-    if (!inventory) {
+    if (!sceneHasInventory()) {
         logWarning("The item '" + key + "' for the place holder {" + body +
                    "} can't be searched because there is no script 'LocalInventory' found in "
                    "the scene.");
         return 0;
     }
-    if (const Inventory::C_ItemAmount* held = inventory->GetItemByKey(key)) return held->amount;
-    if (!inventory->GetItemFromCatalogByKey(key))
+    if (const std::optional<int> held = heldAmountOfKey(key)) return *held;
+    if (!itemKeyKnown(key))
         logWarning("The item '" + key + "' for the place holder {" + body + "} is unknown.");
     return 0;
 }
@@ -108,11 +107,11 @@ std::optional<float> previewChange(const std::string& direction, valueDefinition
                                    bool& certain, const std::string& body) {
     const std::string cannot = "The preview for value '" + direction + "' for the place holder {" +
                                body + "} can't be searched because ";
-    if (!CardStack::instance) {
+    if (!sceneHasDeck()) {
         logWarning(cannot + "there is no script 'CardStack' found in the scene.");
         return std::nullopt;
     }
-    SceneObject* card = CardStack::instance->spawnedCard.get();
+    SceneObject* card = deckSpawnedCard();
     if (!card) {
         logWarning(cannot + "there is no actual spawned card.");
         return std::nullopt;
@@ -170,7 +169,7 @@ void selectDictionaryText(const std::string& keyword, const std::string& paramet
         s.dictionaryText.clear();
         return;
     }
-    s.dictionaryText = GameDictionary::GetValue(parameter);
+    s.dictionaryText = dictionaryText(parameter);
 }
 
 void selectPreview(bool result, const std::string& parameter, const std::string& body,

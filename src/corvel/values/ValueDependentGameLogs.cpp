@@ -1,7 +1,7 @@
 #include "corvel/values/ValueDependentGameLogs.hpp"
 
 #include "corvel/platform/Log.hpp"
-#include "corvel/story/GameLogger.hpp"
+#include "corvel/story/GameLogWriting.hpp"
 #include "corvel/values/valueManager.hpp"
 
 namespace corvel {
@@ -17,8 +17,7 @@ void ValueDependentGameLogs::onDestroy() {
 }
 
 void ValueDependentGameLogs::executeValueLogging(bool lockOutput) {
-    GameLogger* logger = GameLogger::instance;
-    if (!logger) {
+    if (!sceneHasGameLogger()) {
         logWarning(
             "Corvel warning (ValueDependentGameLogs): the scene has no game logger; no line is "
             "written.");
@@ -29,9 +28,9 @@ void ValueDependentGameLogs::executeValueLogging(bool lockOutput) {
     const std::vector<valueLog> lines = logConditions;
     for (const valueLog& line : lines)
         if (values && values->getConditionMet(line.condition, false))
-            logger->addGameLog(line.logConditionMet, line.subLogTarget);
-    logger->lockOutput(lockOutput);
-    logger->saveGameLogs();
+            addGameLogLine(line.logConditionMet, line.subLogTarget);
+    lockGameLogOutput(lockOutput);
+    saveSceneGameLogs();
 }
 
 std::vector<std::string> ValueDependentGameLogs::getTranslatableTerms() {

@@ -7,7 +7,7 @@
 
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/Math.hpp"
-#include "corvel/progress/CorvelLevelUp.hpp"
+#include "corvel/progress/LevelUpXp.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/valueManager.hpp"
 
@@ -68,8 +68,7 @@ void scoreCalculator::calculateScore() {
 }
 
 void scoreCalculator::addLevelUpXp(float xp) {
-    // Experience goes to the level-up component; a scene without one gains nothing.
-    if (CorvelLevelUp* levelUp = CorvelLevelUp::instance) levelUp->AddXp(xp);
+    addXpToLevelUp(xp);
 }
 
 }  // namespace corvel

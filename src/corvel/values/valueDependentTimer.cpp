@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "corvel/cards/CardStack.hpp"
+#include "corvel/cards/DeckReads.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/valueManager.hpp"
 
@@ -14,8 +14,7 @@ void valueDependentTimer::start() {
 
 bool valueDependentTimer::paused() const {
     // Without a deck there is no card to wait for.
-    const CardStack* deck = CardStack::instance;
-    return onlyCountWhileGameActive && deck && !deck->getCardMoveEnabled();
+    return onlyCountWhileGameActive && deckCardMoveDisabled();
 }
 
 Routine valueDependentTimer::fireEveryPeriod() {

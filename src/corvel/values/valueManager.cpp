@@ -8,9 +8,8 @@
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/SceneObject.hpp"
-#include "corvel/story/GameDictionary.hpp"
-#include "corvel/story/Inventory.hpp"
-#include "corvel/text/InfoDisplay.hpp"
+#include "corvel/story/ItemsHeld.hpp"
+#include "corvel/text/ChangeDisplay.hpp"
 #include "corvel/values/ValueScript.hpp"
 
 namespace corvel {
@@ -28,15 +27,10 @@ std::string valueTypeText(valueDefinitions::values v) {
     return std::string(valueName(v));
 }
 
-// How many of the item the player holds; none in a scene without an inventory.
-int heldItemCount(const InventoryItem* item) {
-    return Inventory::instance ? Inventory::instance->GetItemCount(item) : 0;
-}
-
 // Entries without a display in the scene are skipped.
 void showChange(const ValueScript& vs, float number) {
-    if (!vs.UserInterface.showActualization || !InfoDisplay::instance) return;
-    InfoDisplay::instance->addDisplay(vs.UserInterface.miniatureSprite.get(), number);
+    if (vs.UserInterface.showActualization)
+        showOnInfoDisplay(vs.UserInterface.miniatureSprite.get(), number);
 }
 
 // A condition is asked of each value of its type in registry order and the first verdict
@@ -85,7 +79,7 @@ Verdict heldCountCompared(const Condition& cond) {
 
 // dictionaryEquals: the dictionary's entry equals the comparer.
 Verdict dictionaryEntryEquals(const Condition& cond) {
-    return GameDictionary::EqualsValue(cond.gamedictionary_key, cond.gamedictionary_comparer);
+    return dictionaryEquals(cond.gamedictionary_key, cond.gamedictionary_comparer);
 }
 
 // Reported for each value of the type it is asked of.
