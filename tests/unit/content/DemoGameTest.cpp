@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "DemoSessionTest.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/CardStyle.hpp"
 #include "corvel/content/GameFolder.hpp"
@@ -53,17 +54,8 @@ int totalDraws(const std::string& drawCounts) {
     return total;
 }
 
-class DemoGame : public testing::Test {
+class DemoGame : public testsupport::DemoSessionTest {
 protected:
-    DemoGame() : game(GameFolder::load(std::string(CORVEL_TEST_DIR) + "/../games/demo")) {
-        SessionOptions options;
-        options.store = ":memory:";
-        options.seed = 11;
-        options.output = [](const std::string&) {};
-        session = std::make_unique<GameSession>(game, options);
-        session->frames(3);
-    }
-
     CardStack& deck() const { return *CardStack::instance; }
 
     DeckState state() const {
@@ -102,9 +94,6 @@ protected:
         const SceneObject* object = session->world().find(std::string("Values/") + name);
         return *object->GetComponent<ValueScript>();
     }
-
-    GameFolder game;
-    std::unique_ptr<GameSession> session;
 };
 
 TEST_F(DemoGame, ARelaunchMidReignResumesTheCardQueueAndCountsWithoutADraw) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "DemoSessionTest.hpp"
 #include "corvel/content/GameFolder.hpp"
 #include "corvel/content/GameSession.hpp"
 #include "corvel/platform/VideoPlayer.hpp"
@@ -18,17 +19,8 @@
 namespace corvel {
 namespace {
 
-class DemoScreens : public testing::Test {
+class DemoScreens : public testsupport::DemoSessionTest {
 protected:
-    DemoScreens() : game(GameFolder::load(std::string(CORVEL_TEST_DIR) + "/../games/demo")) {
-        SessionOptions options;
-        options.store = ":memory:";
-        options.seed = 11;
-        options.output = [](const std::string&) {};
-        session = std::make_unique<GameSession>(game, options);
-        session->frames(3);
-    }
-
     SceneObject& object(const std::string& path) const {
         SceneObject* found = session->world().find(path);
         EXPECT_NE(found, nullptr) << path;
@@ -43,9 +35,6 @@ protected:
         component<Button>(path).Press();
         session->frames(2);
     }
-
-    GameFolder game;
-    std::unique_ptr<GameSession> session;
 };
 
 TEST_F(DemoScreens, TheMenuWelcomesOnceAndLeadsToTheGameAndTheSettings) {

@@ -37,6 +37,27 @@ inline EventScript::condition between(valueDefinitions::values value, float min,
     return c;
 }
 
+// A condition comparing the amounts of the first values of two types.
+inline EventScript::condition compare(valueDefinitions::values left,
+                                      EventScript::E_ConditionCompareType cmp,
+                                      valueDefinitions::values right) {
+    EventScript::condition c;
+    c.type = EventScript::E_ConditionType::compareValues;
+    c.value = left;
+    c.compareType = cmp;
+    c.rValue = right;
+    return c;
+}
+
+// A condition of the type on the values of one type, its other fields as they come.
+inline EventScript::condition ofType(EventScript::E_ConditionType type,
+                                     valueDefinitions::values value) {
+    EventScript::condition c;
+    c.type = type;
+    c.value = value;
+    return c;
+}
+
 // A change that adds the amount to every value of the type.
 inline EventScript::resultModifier addTo(valueDefinitions::values value, float amount) {
     EventScript::resultModifier rm;

@@ -23,22 +23,8 @@ using Type = EventScript::E_ConditionType;
 using Cmp = EventScript::E_ConditionCompareType;
 using ItemCmp = EventScript::E_ItemCompareType;
 using testsupport::between;
-
-Condition compare(V left, Cmp cmp, V right) {
-    Condition c;
-    c.type = Type::compareValues;
-    c.value = left;
-    c.compareType = cmp;
-    c.rValue = right;
-    return c;
-}
-
-Condition ofType(Type type, V v) {
-    Condition c;
-    c.type = type;
-    c.value = v;
-    return c;
-}
+using testsupport::compare;
+using testsupport::ofType;
 
 // Each list is checked compiled and uncompiled on the same values; both must agree with each
 // other, with the expected result, and in what they log.

@@ -24,6 +24,8 @@ using Type = EventScript::E_ConditionType;
 using Cmp = EventScript::E_ConditionCompareType;
 using ItemCmp = EventScript::E_ItemCompareType;
 using testsupport::between;
+using testsupport::compare;
+using testsupport::ofType;
 
 // A manager under "Values" and values added under it; they register when the frame starts
 // them, in the order they were added.
@@ -51,15 +53,6 @@ protected:
     }();
 };
 
-Condition compare(V left, Cmp cmp, V right) {
-    Condition c;
-    c.type = Type::compareValues;
-    c.value = left;
-    c.compareType = cmp;
-    c.rValue = right;
-    return c;
-}
-
 Condition itemCount(V v, ItemCmp cmp, int amount) {
     Condition c;
     c.type = Type::items;
@@ -75,13 +68,6 @@ Condition dictionary(V v, const char* key, const char* comparer) {
     c.value = v;
     c.gamedictionary_key = key;
     c.gamedictionary_comparer = comparer;
-    return c;
-}
-
-Condition ofType(Type type, V v) {
-    Condition c;
-    c.type = type;
-    c.value = v;
     return c;
 }
 
