@@ -38,7 +38,7 @@ struct ValueFacts {
     bool minHook = false, maxHook = false;
 };
 
-struct ContentFacts {
+struct CurrentContent {
     bool hasDeck = false;
     std::vector<std::string> groupNames;
     std::vector<std::size_t> groupSizes;
@@ -109,8 +109,8 @@ std::set<std::string> contentDictionaryReads(const fs::path& dir) {
     return reads;
 }
 
-ContentFacts contentFacts(const GameFolder& game) {
-    ContentFacts facts;
+CurrentContent contentFacts(const GameFolder& game) {
+    CurrentContent facts;
     // An empty in-memory store: the scene is built as for a first launch.
     World world;
     game.install(world, builtinRegistry());
@@ -187,7 +187,7 @@ std::optional<std::vector<std::vector<std::int64_t>>> counts(const json& j) {
 
 StoredState storedState(const GameFolder& game,
                         const std::unordered_map<std::string, PrefValue>& entries,
-                        const ContentFacts& facts) {
+                        const CurrentContent& facts) {
     // A copy in memory: the scrambled entries are read through the wrapper of a world on it.
     auto store = std::make_shared<PrefsStore>(makeMemoryBackend());
     for (const auto& [key, value] : entries) {
@@ -229,7 +229,7 @@ std::string number(double x) {
 
 class Checker {
 public:
-    Checker(const ContentFacts& facts, const StoredState& stored)
+    Checker(const CurrentContent& facts, const StoredState& stored)
         : facts_(facts), stored_(stored) {}
 
     std::vector<MigrationFinding> run() {
@@ -439,7 +439,7 @@ private:
                      "nothing in the content reads it any more; it stays in the store", false});
     }
 
-    const ContentFacts& facts_;
+    const CurrentContent& facts_;
     const StoredState& stored_;
     std::vector<MigrationFinding> findings_;
 };
@@ -455,7 +455,7 @@ std::string padded(std::string text, std::size_t width) {
 
 std::vector<MigrationFinding> checkMigration(
     const GameFolder& game, const std::unordered_map<std::string, PrefValue>& stored) {
-    const ContentFacts facts = contentFacts(game);
+    const CurrentContent facts = contentFacts(game);
     const StoredState state = storedState(game, stored, facts);
     return Checker(facts, state).run();
 }

@@ -40,10 +40,6 @@ bool gameEnded() {
     return state && state->gamestate == GameStateManager::gameOver;
 }
 
-std::size_t at(std::int32_t index) {
-    return static_cast<std::size_t>(index);
-}
-
 using Answer = EventScript::E_Answer;
 
 CardStack::E_moveOutDirection flyOutDirection(Answer a) {
@@ -115,15 +111,15 @@ void CardStack::newCard() {
 
 void CardStack::loadGameCard() {
     loadCardIndex();
-    const bool groupInDeck =
-        lastCardIndex.groupIndex >= 0 && at(lastCardIndex.groupIndex) < allCards.size();
+    const auto group = static_cast<std::size_t>(lastCardIndex.groupIndex);
+    const bool groupInDeck = lastCardIndex.groupIndex >= 0 && group < allCards.size();
     if (!groupInDeck || !gameActive()) return;
     // The card placed in the scene is replaced before it is played: no card leaves, so the
     // callbacks that act between two cards do not run.
     discardShownCard();
     TemplateRef card;
     if (cardIndexValid(lastCardIndex))
-        card = allCards[at(lastCardIndex.groupIndex)].groupCards[at(lastCardIndex.cardSubIndex)];
+        card = allCards[group].groupCards[static_cast<std::size_t>(lastCardIndex.cardSubIndex)];
     // An emptied deck entry resumes as the fallback card too.
     placeCard(card ? card : fallBackCard);
 }

@@ -18,7 +18,7 @@ thread_local Quests* Quests::instance = nullptr;
 
 namespace {
 
-using State = Quests::C_QuestState;
+using QuestState = Quests::C_QuestState;
 using ActiveState = Quests::E_QuestActiveState;
 
 // The stored form of the book: the active list is written as copies of its states.
@@ -26,8 +26,8 @@ struct StoredQuestBook {
     std::int32_t nrOfQuests = 0;
     std::int32_t nrOfActiveQuests = 0;
     std::int32_t nrOfFinishedQuests = 0;
-    std::vector<State> quests;
-    std::vector<State> activeQuests;
+    std::vector<QuestState> quests;
+    std::vector<QuestState> activeQuests;
 };
 BOOST_DESCRIBE_STRUCT(StoredQuestBook, (),
                       (nrOfQuests, nrOfActiveQuests, nrOfFinishedQuests, quests, activeQuests))
@@ -41,7 +41,7 @@ StoredQuestBook storedForm(const Quests::C_Quests& book) {
 }
 
 // What the record writer gives for one state of StoredQuestBook.
-std::string stateText(const State& state) {
+std::string stateText(const QuestState& state) {
     std::string out = "{\"questKey\":";
     appendJsonString(out, state.questKey);
     out += ",\"quest\":";
@@ -103,7 +103,7 @@ void Quests::finishState(std::size_t position) {
     storeState(position);
     // A hook or the reward may change the book (even delete it), so the state is not held
     // across them.
-    const State finished = questBook.quests[position];
+    const QuestState finished = questBook.quests[position];
     if (QuestDefinition* definition = finished.quest.get()) {
         GenerateQuestEvent(definition, E_QuestEventType::finished);
         definition->fullfillmentResult.ExecuteEffect();
@@ -258,20 +258,20 @@ int Quests::GetNrOfActiveQuests() const {
 int Quests::GetNrOfAvailableQuests() const {
     if (loaded && storedStates_.size() == questBook.quests.size()) return availableCount_;
     return static_cast<int>(std::count_if(questBook.quests.begin(), questBook.quests.end(),
-                                          [](const State& s) { return s.loadedFromCatalog; }));
+                                          [](const QuestState& s) { return s.loadedFromCatalog; }));
 }
 
 int Quests::GetNrOfFinishedQuests() const {
     if (loaded && storedStates_.size() == questBook.quests.size()) return finishedCount_;
     return static_cast<int>(std::count_if(
         questBook.quests.begin(), questBook.quests.end(),
-        [](const State& s) { return s.activeState == E_QuestActiveState::finished; }));
+        [](const QuestState& s) { return s.activeState == E_QuestActiveState::finished; }));
 }
 
 bool Quests::IsQuestInQuestbook(const QuestDefinition* questDefinition) const {
     if (!questDefinition) return false;
     return std::any_of(questBook.quests.begin(), questBook.quests.end(),
-                       [&](const State& s) { return s.questKey == questDefinition->name; });
+                       [&](const QuestState& s) { return s.questKey == questDefinition->name; });
 }
 
 Quests::C_QuestState* Quests::GetQuestStateByKey(const std::string& key) {
@@ -394,7 +394,7 @@ void Quests::storeState(std::size_t position) {
     if (!loaded) return;
     std::vector<std::string>& pieces = stored_->entries;
     if (position >= pieces.size() || position >= questBook.quests.size()) return;
-    const State& state = questBook.quests[position];
+    const QuestState& state = questBook.quests[position];
     pieces[position] = stateText(state);
     E_QuestActiveState& was = storedStates_[position];
     finishedCount_ +=
@@ -410,7 +410,7 @@ void Quests::storeAllStates() {
     storedStates_.clear();
     availableCount_ = 0;
     finishedCount_ = 0;
-    for (const State& state : questBook.quests) {
+    for (const QuestState& state : questBook.quests) {
         pieces.push_back(stateText(state));
         storedStates_.push_back(state.activeState);
         availableCount_ += state.loadedFromCatalog;
