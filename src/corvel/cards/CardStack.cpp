@@ -254,26 +254,25 @@ bool CardStack::indexMatchesTemplates() const {
 }
 
 float CardStack::collectCandidates(const Candidates& found) const {
-    found.ordinary.clear();
-    found.highPriority.clear();
-    found.weights.clear();
-    found.missing.clear();
     const std::vector<IndexedCard>& deck = indexedDeck();
     // The amounts the card conditions read, once for the whole rebuild: evaluating conditions
     // changes no value.
     conditions_.load(valueManager::instance);
-    float weightSum = 0;
+    // First the cards that may be drawn, as flat indices: the loop over every card writes
+    // nothing else, so it keeps what it reads in registers.
+    passing_.resize(deck.size());
+    std::uint32_t* const passed = passing_.data();
+    std::size_t passing = 0;
     for (std::size_t g = 0; g < allCards.size(); ++g) {
         if (!EventScript::AreConditinsForResultMet(allCards[g].subStackCondition)) continue;
         const CountRow draws = rowOf(cardDrawCount.cnt, g);
         const CountRow blocks = rowOf(cardBlockCount.cnt, g);
         const std::size_t start = indexedGroupStarts_[g];
         for (std::size_t i = start; i < indexedGroupStarts_[g + 1]; ++i) {
-            const TemplateRef card = indexedRoots_[i];
             const IndexedCard& entry = deck[i];
             // An empty entry is never drawn; the duplicate test reports it. Conditions come
             // first, as their evaluation may report misconfigured values.
-            if (!card || !conditions_.allMet(entry.conditions)) continue;
+            if (!indexedRoots_[i] || !conditions_.allMet(entry.conditions)) continue;
             // Counts are looked up by the first occurrence, the position every draw is
             // recorded at.
             const bool own = entry.first == i;
@@ -282,20 +281,31 @@ float CardStack::collectCandidates(const Candidates& found) const {
                 return own ? row.at(i - start) : countAt(table, first);
             };
             if (count(blocks, cardBlockCount.cnt) >= 1) continue;
-            if (!entry.hasScript) {
-                // Nothing more to decide by; the weighted draw reports and skips it.
-                found.ordinary.push_back(card);
-                found.missing.push_back(card);
-                continue;
-            }
-            if (count(draws, cardDrawCount.cnt) >= entry.drawLimit) continue;
-            if (entry.isHighPriorityCard) {
-                found.highPriority.push_back(card);
-                continue;
-            }
-            found.ordinary.push_back(card);
+            // Without a card there is nothing more to decide by.
+            if (entry.hasScript && count(draws, cardDrawCount.cnt) >= entry.drawLimit) continue;
+            passed[passing++] = static_cast<std::uint32_t>(i);
+        }
+    }
+
+    found.ordinary.clear();
+    found.highPriority.clear();
+    found.weights.clear();
+    found.missing.clear();
+    float weightSum = 0;
+    for (std::size_t k = 0; k < passing; ++k) {
+        const IndexedCard& entry = deck[passed[k]];
+        const TemplateRef card = indexedRoots_[passed[k]];
+        if (entry.isHighPriorityCard) {
+            found.highPriority.push_back(card);
+            continue;
+        }
+        found.ordinary.push_back(card);
+        if (entry.hasScript) {
             found.weights.push_back({card, entry.cardPropability});
             weightSum += entry.cardPropability;
+        } else {
+            // The weighted draw reports and skips it.
+            found.missing.push_back(card);
         }
     }
     return weightSum;

@@ -319,6 +319,9 @@ private:
     mutable std::vector<std::size_t> indexedGroupStarts_;
     // The compiled conditions of indexedCards_.
     mutable CompiledConditions conditions_;
+    // The flat indices of the cards a rebuild found drawable; kept, so that a rebuild
+    // allocates nothing once it has grown.
+    mutable std::vector<std::uint32_t> passing_;
     // Set by templatesChanged: the next rebuild indexes the deck again.
     mutable bool templatesChanged_ = false;
     // What the last rebuild found beside availableCards and highPriorityCards; kept, as every
@@ -360,9 +363,8 @@ private:
     void countDrawAt(const cardIndex& position);
     // addBlockCnt for the card's position, without the save; true when a count was set.
     bool blockAt(TemplateRef card, const cardIndex& position);
-    // The candidates of allCards in deck order, each list emptied first, in one pass over the
-    // indexed deck; returns the sum of the weights, added in list order as the chooser adds
-    // them.
+    // The candidates of allCards in deck order, each list emptied first, from the indexed deck;
+    // returns the sum of the weights, added in list order as the chooser adds them.
     float collectCandidates(const Candidates& found) const;
     // The precedence of the next card over rebuilt candidates, written once for the draw and
     // for its chances: `by` says what a certain card, a uniform pick among the high-priority
