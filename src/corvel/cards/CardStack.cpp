@@ -5,7 +5,9 @@
 #include <boost/mp11/algorithm.hpp>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 #include <unordered_map>
 
 #include "corvel/platform/Assert.hpp"
@@ -31,12 +33,11 @@ std::size_t at(std::int32_t index) {
     return static_cast<std::size_t>(index);
 }
 
-// The deck's stored records as toJsonText writes them (members in declaration order), without
-// the JSON tree in between and appended to storage the caller keeps: the count tables have an
-// entry per card and are written at every draw. Whole numbers, flags, lists and records only.
+// The deck's position and queue records as toJsonText writes them (members in declaration
+// order), without the JSON tree in between and appended to storage the caller keeps, as they
+// are written at every draw. Whole numbers, flags, lists and records only.
 void appendJson(std::string& out, std::int32_t number);
 void appendJson(std::string& out, bool flag);
-void appendJson(std::string& out, const std::vector<std::int32_t>& list);
 template <class T>
 void appendJson(std::string& out, const std::vector<T>& list);
 template <class T>
@@ -51,27 +52,6 @@ void appendJson(std::string& out, std::int32_t number) {
 
 void appendJson(std::string& out, bool flag) {
     out += flag ? "true" : "false";
-}
-
-// The inner lists of the count tables, one entry per card: written in place.
-void appendJson(std::string& out, const std::vector<std::int32_t>& list) {
-    // "[", "]", and per number at most 11 characters and a comma.
-    const std::size_t start = out.size();
-    out.resize(start + 2 + 12 * list.size());
-    char* p = out.data() + start;
-    char* const end = out.data() + out.size();
-    *p++ = '[';
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) *p++ = ',';
-        const std::int32_t number = list[i];
-        // Most counts are a single digit.
-        if (number >= 0 && number < 10)
-            *p++ = static_cast<char>('0' + number);
-        else
-            p = std::to_chars(p, end, number).ptr;
-    }
-    *p++ = ']';
-    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 template <class T>
@@ -172,28 +152,48 @@ std::int32_t CardStack::countAt(const std::vector<cardCount>& table, const cardI
 
 // ---- choice of the next card ----
 
-bool CardStack::isCandidate(const IndexedCard& entry) const {
-    // Conditions first, as their evaluation may report misconfigured values.
-    if (entry.script && !conditions_.allMet(entry.conditions)) return false;
-    // Counts are looked up by the first occurrence, the position every draw is recorded at.
-    if (countAt(cardBlockCount.cnt, entry.first) >= 1) return false;
-    // Without a card there is nothing more to decide by; the weighted draw reports and skips
-    // it.
-    if (!entry.script) return true;
-    return countAt(cardDrawCount.cnt, entry.first) < entry.maxDraws && entry.isDrawable;
-}
-
 void CardStack::templatesChanged() {
     templatesChanged_ = true;
 }
 
+namespace {
+
+// The draw count a card must stay below to be drawn.
+std::int32_t drawLimitOf(const EventScript& script) {
+    return script.isDrawable ? script.maxDraws : std::numeric_limits<std::int32_t>::min();
+}
+
+// The deck's templates are compared with the indexed ones byte for byte.
+static_assert(std::has_unique_object_representations_v<TemplateRef>);
+
+bool sameTemplates(const std::vector<TemplateRef>& cards, const TemplateRef* indexed) {
+    return cards.empty() ||
+           std::memcmp(cards.data(), indexed, cards.size() * sizeof(TemplateRef)) == 0;
+}
+
+// One group's row of a count table; a table that does not reach a card reads 0 for it, as
+// countAt reads it.
+struct CountRow {
+    const std::int32_t* counts = nullptr;
+    std::size_t size = 0;
+
+    std::int32_t at(std::size_t card) const { return card < size ? counts[card] : 0; }
+};
+
+CountRow rowOf(const std::vector<CardStack::cardCount>& table, std::size_t group) {
+    if (group >= table.size()) return {};
+    const auto& counts = table[group].drawCnt;
+    return {counts.data(), counts.size()};
+}
+
+}  // namespace
+
 const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
-    bool same = !templatesChanged_ && indexedGroupSizes_.size() == allCards.size();
-    for (std::size_t g = 0, flat = 0; same && g < allCards.size(); ++g) {
+    bool same = !templatesChanged_ && indexedGroupStarts_.size() == allCards.size() + 1;
+    for (std::size_t g = 0; same && g < allCards.size(); ++g) {
         const auto& cards = allCards[g].groupCards;
-        same = indexedGroupSizes_[g] == cards.size();
-        for (std::size_t c = 0; same && c < cards.size(); ++c, ++flat)
-            same = indexedCards_[flat].root == cards[c].root;
+        same = indexedGroupStarts_[g + 1] - indexedGroupStarts_[g] == cards.size() &&
+               sameTemplates(cards, indexedRoots_.data() + indexedGroupStarts_[g]);
     }
     if (same) {
         CORVEL_ASSERT(indexMatchesTemplates(),
@@ -203,77 +203,112 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
 
     templatesChanged_ = false;
     indexedCards_.clear();
-    indexedGroupSizes_.clear();
+    indexedRoots_.clear();
+    indexedGroupStarts_.assign(1, 0);
     conditions_.clear();
-    std::unordered_map<const SceneObject*, cardIndex> first;
-    for (std::size_t g = 0; g < allCards.size(); ++g) {
-        const auto& cards = allCards[g].groupCards;
-        indexedGroupSizes_.push_back(cards.size());
-        for (std::size_t c = 0; c < cards.size(); ++c) {
-            const SceneObject* root = cards[c].root;
-            const cardIndex here{static_cast<std::int32_t>(g), static_cast<std::int32_t>(c), true};
+    std::unordered_map<const SceneObject*, std::uint32_t> first;
+    for (const cardCategory& group : allCards) {
+        for (TemplateRef card : group.groupCards) {
+            const auto here = static_cast<std::uint32_t>(indexedCards_.size());
             // emplace keeps the earlier position of a template met again.
             IndexedCard entry;
-            entry.root = root;
-            entry.first = first.emplace(root, here).first->second;
-            if (const EventScript* script = root ? root->GetComponent<EventScript>() : nullptr) {
-                entry.script = script;
+            entry.first = first.emplace(card.root, here).first->second;
+            if (const EventScript* script =
+                    card ? card.root->GetComponent<EventScript>() : nullptr) {
+                entry.hasScript = true;
                 entry.conditions = conditions_.add(script->conditions);
                 entry.cardPropability = script->cardPropability;
-                entry.maxDraws = script->maxDraws;
-                entry.isDrawable = script->isDrawable;
+                entry.drawLimit = drawLimitOf(*script);
                 entry.isHighPriorityCard = script->isHighPriorityCard;
             }
             indexedCards_.push_back(entry);
+            indexedRoots_.push_back(card);
         }
+        indexedGroupStarts_.push_back(indexedCards_.size());
     }
     return indexedCards_;
 }
 
+CardStack::cardIndex CardStack::indexedPosition(std::uint32_t flat) const {
+    const auto next =
+        std::upper_bound(indexedGroupStarts_.begin(), indexedGroupStarts_.end(), flat);
+    const auto group = static_cast<std::size_t>(next - indexedGroupStarts_.begin()) - 1;
+    return {static_cast<std::int32_t>(group),
+            static_cast<std::int32_t>(flat - indexedGroupStarts_[group]), true};
+}
+
 bool CardStack::indexMatchesTemplates() const {
-    for (const IndexedCard& entry : indexedCards_) {
-        const EventScript* script = entry.root ? entry.root->GetComponent<EventScript>() : nullptr;
-        if (script != entry.script) return false;
+    for (std::size_t i = 0; i < indexedCards_.size(); ++i) {
+        const IndexedCard& entry = indexedCards_[i];
+        const SceneObject* root = indexedRoots_[i].root;
+        const EventScript* script = root ? root->GetComponent<EventScript>() : nullptr;
+        if (entry.hasScript != (script != nullptr)) return false;
         if (!script) continue;
         if (entry.conditions.end - entry.conditions.begin != script->conditions.size() ||
             entry.cardPropability != script->cardPropability ||
-            entry.maxDraws != script->maxDraws || entry.isDrawable != script->isDrawable ||
+            entry.drawLimit != drawLimitOf(*script) ||
             entry.isHighPriorityCard != script->isHighPriorityCard)
             return false;
     }
     return true;
 }
 
-void CardStack::collectCandidates(const Candidates& found) const {
-    found.ordinary.clear();
-    found.highPriority.clear();
-    found.weights.clear();
-    found.missing.clear();
+float CardStack::collectCandidates(const Candidates& found) const {
     const std::vector<IndexedCard>& deck = indexedDeck();
     // The amounts the card conditions read, once for the whole rebuild: evaluating conditions
     // changes no value.
     conditions_.load(valueManager::instance);
-    std::size_t groupStart = 0;
-    for (const cardCategory& group : allCards) {
-        const std::size_t start = groupStart;
-        groupStart += group.groupCards.size();
-        if (!EventScript::AreConditinsForResultMet(group.subStackCondition)) continue;
-        for (std::size_t c = 0; c < group.groupCards.size(); ++c) {
-            const IndexedCard& entry = deck[start + c];
-            // An empty entry is never drawn; the duplicate test reports it.
-            if (!entry.root || !isCandidate(entry)) continue;
-            const TemplateRef card{entry.root};
-            if (entry.isHighPriorityCard) {
-                found.highPriority.push_back(card);
-                continue;
-            }
-            found.ordinary.push_back(card);
-            if (entry.script)
-                found.weights.push_back({card, entry.cardPropability});
-            else
-                found.missing.push_back(card);
+    // First the cards that may be drawn, as flat indices: the loop over every card writes
+    // nothing else, so it keeps what it reads in registers.
+    passing_.resize(deck.size());
+    std::uint32_t* const passed = passing_.data();
+    std::size_t passing = 0;
+    for (std::size_t g = 0; g < allCards.size(); ++g) {
+        if (!EventScript::AreConditinsForResultMet(allCards[g].subStackCondition)) continue;
+        const CountRow draws = rowOf(cardDrawCount.cnt, g);
+        const CountRow blocks = rowOf(cardBlockCount.cnt, g);
+        const std::size_t start = indexedGroupStarts_[g];
+        for (std::size_t i = start; i < indexedGroupStarts_[g + 1]; ++i) {
+            const IndexedCard& entry = deck[i];
+            // An empty entry is never drawn; the duplicate test reports it. Conditions come
+            // first, as their evaluation may report misconfigured values.
+            if (!indexedRoots_[i] || !conditions_.allMet(entry.conditions)) continue;
+            // Counts are looked up by the first occurrence, the position every draw is
+            // recorded at.
+            const bool own = entry.first == i;
+            const cardIndex first = own ? cardIndex{} : indexedPosition(entry.first);
+            const auto count = [&](const CountRow& row, const std::vector<cardCount>& table) {
+                return own ? row.at(i - start) : countAt(table, first);
+            };
+            if (count(blocks, cardBlockCount.cnt) >= 1) continue;
+            // Without a card there is nothing more to decide by.
+            if (entry.hasScript && count(draws, cardDrawCount.cnt) >= entry.drawLimit) continue;
+            passed[passing++] = static_cast<std::uint32_t>(i);
         }
     }
+
+    found.ordinary.clear();
+    found.highPriority.clear();
+    found.weights.clear();
+    found.missing.clear();
+    float weightSum = 0;
+    for (std::size_t k = 0; k < passing; ++k) {
+        const IndexedCard& entry = deck[passed[k]];
+        const TemplateRef card = indexedRoots_[passed[k]];
+        if (entry.isHighPriorityCard) {
+            found.highPriority.push_back(card);
+            continue;
+        }
+        found.ordinary.push_back(card);
+        if (entry.hasScript) {
+            found.weights.push_back({card, entry.cardPropability});
+            weightSum += entry.cardPropability;
+        } else {
+            // The weighted draw reports and skips it.
+            found.missing.push_back(card);
+        }
+    }
+    return weightSum;
 }
 
 void CardStack::sortForPossibleCards() {
@@ -281,14 +316,14 @@ void CardStack::sortForPossibleCards() {
 }
 
 template <class By>
-auto CardStack::selectNext(const Candidates& found, RandomElementWithPropability& chooser,
-                           By& by) const {
+auto CardStack::selectNext(const Candidates& found, float weightSum,
+                           RandomElementWithPropability& chooser, By& by) const {
     if (followUpCard) return by.certain(followUpCard, E_drawRule::followUp);
     if (!found.highPriority.empty()) return by.uniform(found.highPriority);
     // Also when every ordinary candidate lacked a card: the deck never runs dry.
     if (!found.ordinary.empty()) {
         for (TemplateRef card : found.missing) by.missing(card);
-        by.fill(chooser, found.weights);
+        by.fill(chooser, found.weights, weightSum);
         if (!chooser.elements.empty()) return by.weighted(chooser);
     }
     return by.certain(fallBackCard, fallBackCard ? E_drawRule::fallback : E_drawRule::none);
@@ -314,12 +349,14 @@ struct DrawBy {
         return card;
     }
     // The weights go to the chooser and its old elements come back, so neither list
-    // gives up its storage.
-    void fill(RandomElementWithPropability& chooser, std::vector<propElement>& weights) const {
+    // gives up its storage; their sum was added up as they were found.
+    void fill(RandomElementWithPropability& chooser, std::vector<propElement>& weights,
+              float sum) const {
         chooser.elements.swap(weights);
+        chooser.overallPropability = sum;
     }
     TemplateRef weighted(RandomElementWithPropability& chooser) const {
-        return chooser.getRandomElement();
+        return chooser.drawFromOverallPropability();
     }
     void missing(TemplateRef card) const { reportMissingCard(card); }
 };
@@ -338,8 +375,8 @@ struct ChancesBy {
             out.cards.push_back({card, 1.0 / static_cast<double>(cards.size())});
         return out;
     }
-    void fill(RandomElementWithPropability& chooser,
-              const std::vector<propElement>& weights) const {
+    void fill(RandomElementWithPropability& chooser, const std::vector<propElement>& weights,
+              float) const {
         chooser.elements = weights;
     }
     CardStack::DrawChances weighted(const RandomElementWithPropability& chooser) const {
@@ -368,19 +405,19 @@ TemplateRef CardStack::randomStandardCard() {
 
 TemplateRef CardStack::chooseNextCard() {
     const Candidates found{availableCards, highPriorityCards, weights_, missing_};
-    collectCandidates(found);
+    const float weightSum = collectCandidates(found);
     DrawBy by{world().random()};
-    return selectNext(found, rndCard, by);
+    return selectNext(found, weightSum, rndCard, by);
 }
 
 CardStack::DrawChances CardStack::nextDrawChances() const {
     std::vector<TemplateRef> ordinary, highPriority, missing;
     std::vector<propElement> weights;
     const Candidates found{ordinary, highPriority, weights, missing};
-    collectCandidates(found);
+    const float weightSum = collectCandidates(found);
     RandomElementWithPropability chooser;
     ChancesBy by;
-    return selectNext(found, chooser, by);
+    return selectNext(found, weightSum, chooser, by);
 }
 
 TemplateRef CardStack::drawNextCard() {
@@ -585,11 +622,11 @@ std::vector<std::string> CardStack::getTranslatableTerms() {
 // ---- store ----
 
 void CardStack::saveDrawCounts() {
-    world().store().SetString(drawCntKey, recordText(drawCntText_, cardDrawCount));
+    world().store().SetString(drawCntKey, drawCntText_.of(cardDrawCount.cnt));
 }
 
 void CardStack::saveBlockCounts() {
-    world().store().SetString(blockCntKey, recordText(blockCntText_, cardBlockCount));
+    world().store().SetString(blockCntKey, blockCntText_.of(cardBlockCount.cnt));
 }
 
 void CardStack::saveCardIndex() {

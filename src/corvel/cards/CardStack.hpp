@@ -258,19 +258,19 @@ public:
                          (), ())
 
 private:
-    // One entry of allCards as the candidate rebuild needs it, copied from its template when
-    // the deck is indexed: the template, its card component (none without one), its first
-    // occurrence, where its counts are kept, and the card's settings with its conditions
-    // compiled. The rebuild reads these alone, so it walks one array instead of every card's
-    // component.
+    // One entry of allCards as the candidate rebuild needs it, copied from its card component
+    // when the deck is indexed: the card's conditions compiled, its weight, the draw count it
+    // must stay below, and where its counts are kept. The template itself is in
+    // indexedRoots_ at the same index. Small and flat, so that the rebuild over a large deck
+    // reads few cache lines and follows no pointer into the templates.
     struct IndexedCard {
-        const SceneObject* root = nullptr;
-        const EventScript* script = nullptr;
-        cardIndex first;
         CompiledConditions::Range conditions;
         float cardPropability = 0;
-        std::int32_t maxDraws = 0;
-        bool isDrawable = false;
+        // maxDraws, or for a card that is not drawable a limit no count is below.
+        std::int32_t drawLimit = 0;
+        // The flat index of the template's first occurrence, whose counts it goes by.
+        std::uint32_t first = 0;
+        bool hasScript = false;
         bool isHighPriorityCard = false;
     };
     // What one rebuild finds, in deck order: the weights are those of the ordinary candidates
@@ -311,20 +311,48 @@ private:
     std::int64_t lastDealFrame_ = -1;
     // An empty table got no card from the deck; tried again once a card was shown.
     bool emptyTableTried_ = false;
-    // What indexedDeck() returns, and the group sizes of the deck it was made for.
+    // What indexedDeck() returns, the templates of the deck it was made for in flat order,
+    // and where each group starts in them (one more entry: where the last one ends).
     // A cache, so mutable: the const questions about the next draw index the deck too.
     mutable std::vector<IndexedCard> indexedCards_;
-    mutable std::vector<std::size_t> indexedGroupSizes_;
+    mutable std::vector<TemplateRef> indexedRoots_;
+    mutable std::vector<std::size_t> indexedGroupStarts_;
     // The compiled conditions of indexedCards_.
     mutable CompiledConditions conditions_;
+    // The flat indices of the cards a rebuild found drawable; kept, so that a rebuild
+    // allocates nothing once it has grown.
+    mutable std::vector<std::uint32_t> passing_;
     // Set by templatesChanged: the next rebuild indexes the deck again.
     mutable bool templatesChanged_ = false;
     // What the last rebuild found beside availableCards and highPriorityCards; kept, as every
     // draw refills them, so that a draw allocates nothing once they have grown.
     std::vector<propElement> weights_;
     std::vector<TemplateRef> missing_;
+    // The stored text of a count table ({"cnt":[{"drawCnt":[0,2,1]},...]}, the record's JSON
+    // text), kept from save to save and changed only where the table changed: the text has an
+    // entry per card, while a draw changes one draw count and the few running block counts.
+    // The counts the text shows are kept beside it and compared with the table at each save,
+    // so a table changed in any way (reset, reshaped, loaded, edited) still gets its exact text.
+    class CountTableText {
+    public:
+        const std::string& of(const std::vector<cardCount>& table);
+
+    private:
+        bool sameShape(const std::vector<cardCount>& table) const;
+        void rewrite(const std::vector<cardCount>& table);
+        // The count at a flat index (groups in order, cards in order) becomes `count`.
+        void replace(std::size_t flat, std::int32_t count);
+
+        std::string text_;
+        // Flat, one entry per card: the count the text shows and where its digits start.
+        std::vector<std::int32_t> shown_;
+        std::vector<std::size_t> digitsAt_;
+        std::vector<std::size_t> rowSizes_;
+    };
+
     // The stored texts, written into the same storage at every save.
-    std::string drawCntText_, blockCntText_, cardIndexText_, followUpStackText_;
+    CountTableText drawCntText_, blockCntText_;
+    std::string cardIndexText_, followUpStackText_;
 
     // Zero counts for every card of allCards.
     std::vector<cardCount> zeroedCounts() const;
@@ -335,20 +363,23 @@ private:
     void countDrawAt(const cardIndex& position);
     // addBlockCnt for the card's position, without the save; true when a count was set.
     bool blockAt(TemplateRef card, const cardIndex& position);
-    // The candidates of allCards in deck order, each list emptied first.
-    void collectCandidates(const Candidates& found) const;
+    // The candidates of allCards in deck order, each list emptied first, from the indexed deck;
+    // returns the sum of the weights, added in list order as the chooser adds them.
+    float collectCandidates(const Candidates& found) const;
     // The precedence of the next card over rebuilt candidates, written once for the draw and
     // for its chances: `by` says what a certain card, a uniform pick among the high-priority
     // cards and a weighted pick from the chooser give, and how a candidate without a card is
-    // reported. The chooser is filled from `found` only when the weighted pick is made.
+    // reported. The chooser is filled from `found` (weights summing to `weightSum`) only when
+    // the weighted pick is made.
     template <class By>
-    auto selectNext(const Candidates& found, RandomElementWithPropability& chooser, By& by) const;
-    // Whether the card may be drawn now by its conditions, counts and drawability.
-    bool isCandidate(const IndexedCard& entry) const;
+    auto selectNext(const Candidates& found, float weightSum, RandomElementWithPropability& chooser,
+                    By& by) const;
     // allCards with its groups flattened in order and its cards' settings copied; indexed
     // again only when allCards differs from the deck it was indexed for or templatesChanged
     // was called, as the rebuild looks at every card of the deck.
     const std::vector<IndexedCard>& indexedDeck() const;
+    // The position of the card at a flat index of the indexed deck.
+    cardIndex indexedPosition(std::uint32_t flat) const;
     // Whether every entry still holds what its template holds; for the debug check that
     // templates were not edited behind the deck's back.
     bool indexMatchesTemplates() const;

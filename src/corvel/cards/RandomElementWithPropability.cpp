@@ -22,6 +22,10 @@ void RandomElementWithPropability::calculateOverallPropability() {
 
 TemplateRef RandomElementWithPropability::getRandomElement() {
     calculateOverallPropability();
+    return drawFromOverallPropability();
+}
+
+TemplateRef RandomElementWithPropability::drawFromOverallPropability() {
     // Never asked for by the deck; without elements there is nothing to draw for.
     if (elements.empty()) return {};
     const float r = World::current().random().Range(0.0f, overallPropability);

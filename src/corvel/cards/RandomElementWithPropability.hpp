@@ -27,6 +27,9 @@ public:
     void calculateOverallPropability();
     // A draw from the world's random source; an empty list gives an empty reference.
     TemplateRef getRandomElement();
+    // getRandomElement for a caller that has set overallPropability to the sum of the weights
+    // as calculateOverallPropability adds them (in list order), saving a second walk.
+    TemplateRef drawFromOverallPropability();
     // The element a draw r in [0, overallPropability] lands on: ties go to the earlier
     // element, and a walk that rounding leaves without a result falls back to the first.
     TemplateRef elementForDraw(float r) const;

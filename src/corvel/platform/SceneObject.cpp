@@ -115,6 +115,11 @@ SceneObject& SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     return *children_.back();
 }
 
+void SceneObject::reserve(std::size_t components, std::size_t children) {
+    components_.reserve(components);
+    children_.reserve(children);
+}
+
 void SceneObject::setWorld(World* world) {
     world_ = world;
     for (auto& child : children_) child->setWorld(world);

@@ -94,6 +94,8 @@ public:
     Component& addComponent(std::unique_ptr<Component> component, const ObjectType* type = nullptr);
     // Appends a child; a child added to an object in the scene enters the scene.
     SceneObject& addChild(std::unique_ptr<SceneObject> child);
+    // Room for this many components and children, for a copy that knows its shape.
+    void reserve(std::size_t components, std::size_t children);
 
 private:
     friend class World;

@@ -51,6 +51,7 @@ std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, CopyMap& cop
     copy->tag = original.tag;
     copy->transform = original.transform;
     copy->SetActive(original.activeSelf());
+    copy->reserve(original.components().size(), original.children().size());
     copies.emplace_back(&original, copy.get());
     for (const auto& component : original.components()) {
         const ObjectType* type = component->type();

@@ -23,6 +23,7 @@ bool knownCompareType(CompareType type) {
 
 void CompiledConditions::clear() {
     steps_.clear();
+    sources_.clear();
     slots_.clear();
     loaded_ = false;
 }
@@ -36,7 +37,6 @@ std::uint16_t CompiledConditions::slotFor(valueDefinitions::values type) {
 
 CompiledConditions::Step CompiledConditions::compile(const EventScript::condition& c) {
     Step step;
-    step.source = &c;
     // A new type needs two slots at most; past the limit the manager decides.
     if (slots_.size() + 2 > kMaxSlots) return step;
     if (c.type == ConditionType::standard) {
@@ -46,7 +46,7 @@ CompiledConditions::Step CompiledConditions::compile(const EventScript::conditio
         step.valueMax = c.valueMax;
     } else if (c.type == ConditionType::compareValues && knownCompareType(c.compareType)) {
         step.kind = Kind::compareValues;
-        step.compareType = c.compareType;
+        step.compareType = static_cast<std::uint8_t>(c.compareType);
         step.left = slotFor(c.value);
         step.right = slotFor(c.rValue);
     }
@@ -56,7 +56,10 @@ CompiledConditions::Step CompiledConditions::compile(const EventScript::conditio
 CompiledConditions::Range CompiledConditions::add(
     const std::vector<EventScript::condition>& conditions) {
     Range range{static_cast<std::uint32_t>(steps_.size()), 0};
-    for (const EventScript::condition& c : conditions) steps_.push_back(compile(c));
+    for (const EventScript::condition& c : conditions) {
+        steps_.push_back(compile(c));
+        sources_.push_back(&c);
+    }
     range.end = static_cast<std::uint32_t>(steps_.size());
     return range;
 }
@@ -77,11 +80,11 @@ void CompiledConditions::load(const valueManager* manager) {
     }
 }
 
-bool CompiledConditions::met(const Step& step) const {
-    if (step.kind == Kind::standard) return inBounds(step);
+bool CompiledConditions::met(std::uint32_t index) const {
+    const Step& step = steps_[index];
     if (step.kind == Kind::compareValues) return amountsCompared(step);
     const valueManager* manager = valueManager::instance;
-    return manager && manager->getConditionMet(*step.source, false);
+    return manager && manager->getConditionMet(*sources_[index], false);
 }
 
 bool CompiledConditions::amountsCompared(const Step& step) const {
@@ -89,8 +92,8 @@ bool CompiledConditions::amountsCompared(const Step& step) const {
     const Slot& right = slots_[step.right];
     if (!left.present || !right.present) return false;
     // Only known compare types are compiled.
-    return valueManager::compareAmounts(step.compareType, left.amount, right.amount)
-        .value_or(false);
+    const auto type = static_cast<EventScript::E_ConditionCompareType>(step.compareType);
+    return valueManager::compareAmounts(type, left.amount, right.amount).value_or(false);
 }
 
 }  // namespace corvel

@@ -21,7 +21,9 @@ class valueManager;
 // including those that hand the decision on to the next value of the type or log, is asked
 // of valueManager::getConditionMet with the compiled condition itself. The steps keep copies
 // of the thresholds and a pointer to their condition, so a compiled list must live and stay as
-// it was compiled; a caller whose lists change clears and compiles them again.
+// it was compiled; a caller whose lists change clears and compiles them again. The steps are
+// small and their condition pointers lie apart, as only the steps handed on read them: a pass
+// over a large deck touches as few cache lines as it can.
 class CompiledConditions {
 public:
     // The steps of one compiled list.
@@ -44,7 +46,7 @@ public:
         if (!loaded_) return false;
         for (std::uint32_t i = range.begin; i < range.end; ++i) {
             const Step& step = steps_[i];
-            const bool holds = step.kind == Kind::standard ? inBounds(step) : met(step);
+            const bool holds = step.kind == Kind::standard ? inBounds(step) : met(i);
             if (!holds) return false;
         }
         return true;
@@ -54,12 +56,12 @@ private:
     enum class Kind : std::uint8_t { standard, compareValues, delegated };
     struct Step {
         Kind kind = Kind::delegated;
-        EventScript::E_ConditionCompareType compareType{};
+        // An E_ConditionCompareType, narrowed so that the step stays small.
+        std::uint8_t compareType = 0;
         std::uint16_t left = 0;
         std::uint16_t right = 0;
         float valueMin = 0;
         float valueMax = 0;
-        const EventScript::condition* source = nullptr;
     };
     struct Slot {
         valueDefinitions::values type{};
@@ -70,7 +72,8 @@ private:
     std::uint16_t slotFor(valueDefinitions::values type);
     // The step for one condition: delegated unless the slots can decide it.
     Step compile(const EventScript::condition& c);
-    bool met(const Step& step) const;
+    // The step at `index`, which is not a standard one.
+    bool met(std::uint32_t index) const;
     // A standard step: the first value of its type present and within the bounds, both
     // inclusive.
     bool inBounds(const Step& step) const {
@@ -81,6 +84,8 @@ private:
     bool amountsCompared(const Step& step) const;
 
     std::vector<Step> steps_;
+    // The condition of each step, by the step's index.
+    std::vector<const EventScript::condition*> sources_;
     std::vector<Slot> slots_;
     bool loaded_ = false;  // a manager was found by the last load
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ValueTestSupport.hpp"
@@ -491,6 +493,48 @@ TEST_F(DeckTest, StoredEntriesAreTheRecordWritersText) {
     EXPECT_EQ(stored("followUpStack"), R"({"followUpStack":[]})");
     EXPECT_EQ(stored("drawCnt"), toJsonText(deck->cardDrawCount));
     EXPECT_EQ(stored("Cind"), toJsonText(deck->lastCardIndex));
+}
+
+// The count texts are kept from save to save and changed where the tables changed: whatever
+// changed a table in between, and by however many digits, the stored text is the writer's.
+TEST_F(DeckTest, StoredCountsFollowEveryChangeOfTheTablesBetweenSaves) {
+    card("A").redrawBlockCnt = 12;
+    card("B");
+    card("C");
+    start({{"Main", {}, {ref("A"), ref("B")}}, {"Other", {}, {ref("C")}}});
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"a draw", [&] { deck->recordDraw(ref("A")); }},
+        {"a block count passes 10",
+         [&] {
+             for (int i = 0; i < 3; ++i) deck->decrementBlockCounts();
+         }},
+        {"counts grow and shrink by digits",
+         [&] {
+             deck->cardDrawCount.cnt[0].drawCnt = {99999, -1};
+             deck->addDrawCnt(ref("B"));
+         }},
+        {"a table of another shape",
+         [&] {
+             deck->cardBlockCount.cnt = {{{5, 123456789}}, {}, {{-3, 0, 10}}};
+             deck->decrementBlockCounts();
+         }},
+        {"one count of it edited",
+         [&] {
+             deck->cardBlockCount.cnt[2].drawCnt[2] = 1000;
+             deck->decrementBlockCounts();
+         }},
+        {"a group added to the deck",
+         [&] {
+             deck->allCards.push_back({"Added", {}, {ref("B"), ref("C")}});
+             deck->addDrawCnt(ref("C"));
+         }},
+        {"game over", [&] { deck->resetCardStack(); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        EXPECT_EQ(stored("drawCnt"), toJsonText(deck->cardDrawCount)) << what;
+        EXPECT_EQ(stored("blockCnt"), toJsonText(deck->cardBlockCount)) << what;
+    }
 }
 
 TEST_F(DeckTest, UnreadableStoredEntriesAreResetWithAWarningNamingTheKey) {
