@@ -57,11 +57,29 @@ const std::string& valueKey(std::string_view key) {
     return SecureKeystash::entryOf(key).valueKey;
 }
 
+// Checksums of short scrambled texts under the current settings, whatever their key: a value
+// takes few texts (whole amounts within its limits), which several keys share, so a change
+// mostly writes a text whose digest was taken before.
+thread_local std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> shortChecksums;
+constexpr std::size_t kRememberedChecksums = 4096;
+// Number texts scrambled stay below this; longer texts are records, mostly seen once.
+constexpr std::size_t kShortScrambled = 64;
+
 // The stored checksum of a stored scrambled value.
 std::string checksumOf(const std::string& stored, const SecureKeystash::Entry& entry) {
     if (!entry.knownChecksum.empty() && stored == entry.knownScrambled) return entry.knownChecksum;
+    const bool isShort = stored.size() <= kShortScrambled;
     std::string checksum;
-    appendXoredWtf8(checksum, md5Hex(stored), entry.scrambleKey);
+    if (const auto it = isShort ? shortChecksums.find(stored) : shortChecksums.end();
+        it != shortChecksums.end()) {
+        checksum = it->second;
+    } else {
+        appendXoredWtf8(checksum, md5Hex(stored), entry.scrambleKey);
+        if (isShort) {
+            if (shortChecksums.size() >= kRememberedChecksums) shortChecksums.clear();
+            shortChecksums.emplace(stored, checksum);
+        }
+    }
     if (stored.size() <= kRememberedText) {
         entry.knownScrambled = stored;
         entry.knownChecksum = checksum;
@@ -100,6 +118,7 @@ std::optional<std::string> read(std::string_view key) {
 void SecureKeystash::configure(const KeystashSettings& settings) {
     current = settings;
     entries.clear();
+    shortChecksums.clear();
 }
 
 const SecureKeystash::Entry& SecureKeystash::entryOf(std::string_view key) {
