@@ -57,10 +57,16 @@ const std::string& valueKey(std::string_view key) {
     return SecureKeystash::entryOf(key).valueKey;
 }
 
-// Checksums of short scrambled texts under the current settings, whatever their key: a value
+// What short scrambled texts stand for under the current settings, whatever their key: a value
 // takes few texts (whole amounts within its limits), which several keys share, so a change
-// mostly writes a text whose digest was taken before.
-thread_local std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> shortChecksums;
+// mostly writes a text whose digest was taken before, and a read finds the text it unscrambles
+// to.
+struct ShortScrambled {
+    std::string checksum;
+    std::optional<std::string> text;  // once read
+};
+thread_local std::unordered_map<std::string, ShortScrambled, KeyHash, std::equal_to<>>
+    shortScrambled;
 constexpr std::size_t kRememberedChecksums = 4096;
 // Number texts scrambled stay below this; longer texts are records, mostly seen once.
 constexpr std::size_t kShortScrambled = 64;
@@ -70,14 +76,14 @@ std::string checksumOf(const std::string& stored, const SecureKeystash::Entry& e
     if (!entry.knownChecksum.empty() && stored == entry.knownScrambled) return entry.knownChecksum;
     const bool isShort = stored.size() <= kShortScrambled;
     std::string checksum;
-    if (const auto it = isShort ? shortChecksums.find(stored) : shortChecksums.end();
-        it != shortChecksums.end()) {
-        checksum = it->second;
+    if (const auto it = isShort ? shortScrambled.find(stored) : shortScrambled.end();
+        it != shortScrambled.end()) {
+        checksum = it->second.checksum;
     } else {
         appendXoredWtf8(checksum, md5Hex(stored), entry.scrambleKey);
         if (isShort) {
-            if (shortChecksums.size() >= kRememberedChecksums) shortChecksums.clear();
-            shortChecksums.emplace(stored, checksum);
+            if (shortScrambled.size() >= kRememberedChecksums) shortScrambled.clear();
+            shortScrambled.emplace(stored, ShortScrambled{checksum, std::nullopt});
         }
     }
     if (stored.size() <= kRememberedText) {
@@ -85,6 +91,16 @@ std::string checksumOf(const std::string& stored, const SecureKeystash::Entry& e
         entry.knownChecksum = checksum;
     }
     return checksum;
+}
+
+// The text a stored scrambled text reads as.
+std::string unscrambled(const std::string& stored) {
+    const auto it =
+        stored.size() <= kShortScrambled ? shortScrambled.find(stored) : shortScrambled.end();
+    if (it != shortScrambled.end() && it->second.text) return *it->second.text;
+    std::string text = utf16ToUtf8(xorUnits(decodeWtf8(stored)));
+    if (it != shortScrambled.end()) it->second.text = text;
+    return text;
 }
 
 // The read of an entry whose checksum fails: "", with a warning, as the caller then starts
@@ -110,7 +126,7 @@ std::optional<std::string> read(std::string_view key) {
     // test as decoding the stored one and comparing code units, but cannot be fooled by the
     // replacement characters a decode of edited bytes yields.
     if (!checksum || *checksum != checksumOf(*stored, entry)) return rejected(key);
-    return utf16ToUtf8(xorUnits(decodeWtf8(*stored)));
+    return unscrambled(*stored);
 }
 
 }  // namespace
@@ -118,7 +134,7 @@ std::optional<std::string> read(std::string_view key) {
 void SecureKeystash::configure(const KeystashSettings& settings) {
     current = settings;
     entries.clear();
-    shortChecksums.clear();
+    shortScrambled.clear();
 }
 
 const SecureKeystash::Entry& SecureKeystash::entryOf(std::string_view key) {
