@@ -64,7 +64,7 @@ SimulationTally simulate(const GameFolder& game, const SimulationOptions& option
             if (player >= players || failed.load()) break;
             try {
                 if (!shared) shared = game.installShared(builtinRegistry());
-                ReignPlayer reigns(game, planOf(options, player), &*shared);
+                ReignPlayer reigns(game, planOf(options, player), *shared);
                 tallies[player] = reigns.play(reignsDone, answersDone);
             } catch (...) {
                 const std::lock_guard lock(mutex);
