@@ -1,5 +1,8 @@
 #include "corvel/flow/SecureKeystash.hpp"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 
@@ -103,6 +106,23 @@ std::string unscrambled(const std::string& stored) {
     return text;
 }
 
+// The text form of an amount, from a small table of the amounts formatted last: a value is
+// written at every change, mostly with one of a few amounts, and formatting a float costs far
+// more than finding it again. The text stays valid until the next call.
+std::string_view amountText(float value) {
+    struct Formatted {
+        std::uint32_t bits = 0;
+        bool set = false;
+        std::string text;
+    };
+    thread_local std::array<Formatted, 256> table;
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    // Fibonacci hashing: the top byte of the product spreads neighbouring amounts.
+    Formatted& slot = table[(bits * 2654435769u) >> 24];
+    if (!slot.set || slot.bits != bits) slot = {bits, true, floatText(value)};
+    return slot.text;
+}
+
 // The read of an entry whose checksum fails: "", with a warning, as the caller then starts
 // that part of the game afresh and usually writes the fresh state back over the entry.
 std::string rejected(std::string_view key) {
@@ -195,7 +215,7 @@ std::int32_t SecureKeystash::GetInt(std::string_view key) {
 }
 
 void SecureKeystash::SetFloat(std::string_view key, float value) {
-    SetString(key, floatText(value));
+    SetString(key, amountText(value));
 }
 
 float SecureKeystash::GetFloat(std::string_view key) {
