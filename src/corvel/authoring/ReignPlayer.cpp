@@ -43,8 +43,8 @@ std::string stageName(const AchievementsScript::achievementConfig& config,
 
 }  // namespace
 
-ReignPlayer::ReignPlayer(const GameFolder& game, PlayerPlan plan)
-    : game_(game), plan_(plan), rng_(plan.policySeed) {}
+ReignPlayer::ReignPlayer(const GameFolder& game, PlayerPlan plan, const SharedInstall& shared)
+    : game_(game), plan_(plan), shared_(shared), rng_(plan.policySeed) {}
 
 // ---- the reign loop ----
 
@@ -58,6 +58,7 @@ SimulationTally ReignPlayer::play(std::atomic<std::uint64_t>& reignsDone,
     options.dt = kDt;
     // Log lines are still built; a balance run shows none of them.
     options.output = [](const std::string&) {};
+    options.shared = &shared_;
     GameSession session(game_, options);
     for (std::uint32_t reign = 0; reign < plan_.reigns; ++reign) {
         const bool more = playReign(session, answersDone);

@@ -33,7 +33,8 @@ struct PlayerPlan {
 // Everything it touches belongs to its world, so players run on threads of their own.
 class ReignPlayer {
 public:
-    ReignPlayer(const GameFolder& game, PlayerPlan plan);
+    // `shared`: the game installed once for the worlds of this thread.
+    ReignPlayer(const GameFolder& game, PlayerPlan plan, const SharedInstall& shared);
 
     // Plays the plan's reigns; each finished reign and each answer is also counted in the
     // shared progress counters.
@@ -66,6 +67,7 @@ private:
 
     const GameFolder& game_;
     PlayerPlan plan_;
+    const SharedInstall& shared_;
     std::mt19937_64 rng_;
     SimulationTally tally_;
 

@@ -56,11 +56,15 @@ SimulationTally simulate(const GameFolder& game, const SimulationOptions& option
     std::condition_variable finishedOne;
 
     const auto work = [&] {
+        // Installed once for the players of this thread: every world only reads the templates
+        // and assets, and keeps the scene build the first one made for the later game overs.
+        std::optional<SharedInstall> shared;
         for (;;) {
             const std::uint64_t player = nextPlayer.fetch_add(1);
             if (player >= players || failed.load()) break;
             try {
-                ReignPlayer reigns(game, planOf(options, player));
+                if (!shared) shared = game.installShared(builtinRegistry());
+                ReignPlayer reigns(game, planOf(options, player), *shared);
                 tallies[player] = reigns.play(reignsDone, answersDone);
             } catch (...) {
                 const std::lock_guard lock(mutex);

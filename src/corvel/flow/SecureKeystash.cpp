@@ -1,5 +1,8 @@
 #include "corvel/flow/SecureKeystash.hpp"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 
@@ -57,16 +60,67 @@ const std::string& valueKey(std::string_view key) {
     return SecureKeystash::entryOf(key).valueKey;
 }
 
+// What short scrambled texts stand for under the current settings, whatever their key: a value
+// takes few texts (whole amounts within its limits), which several keys share, so a change
+// mostly writes a text whose digest was taken before, and a read finds the text it unscrambles
+// to.
+struct ShortScrambled {
+    std::string checksum;
+    std::optional<std::string> text;  // once read
+};
+thread_local std::unordered_map<std::string, ShortScrambled, KeyHash, std::equal_to<>>
+    shortScrambled;
+constexpr std::size_t kRememberedChecksums = 4096;
+// Number texts scrambled stay below this; longer texts are records, mostly seen once.
+constexpr std::size_t kShortScrambled = 64;
+
 // The stored checksum of a stored scrambled value.
 std::string checksumOf(const std::string& stored, const SecureKeystash::Entry& entry) {
     if (!entry.knownChecksum.empty() && stored == entry.knownScrambled) return entry.knownChecksum;
+    const bool isShort = stored.size() <= kShortScrambled;
     std::string checksum;
-    appendXoredWtf8(checksum, md5Hex(stored), entry.scrambleKey);
+    if (const auto it = isShort ? shortScrambled.find(stored) : shortScrambled.end();
+        it != shortScrambled.end()) {
+        checksum = it->second.checksum;
+    } else {
+        appendXoredWtf8(checksum, md5Hex(stored), entry.scrambleKey);
+        if (isShort) {
+            if (shortScrambled.size() >= kRememberedChecksums) shortScrambled.clear();
+            shortScrambled.emplace(stored, ShortScrambled{checksum, std::nullopt});
+        }
+    }
     if (stored.size() <= kRememberedText) {
         entry.knownScrambled = stored;
         entry.knownChecksum = checksum;
     }
     return checksum;
+}
+
+// The text a stored scrambled text reads as.
+std::string unscrambled(const std::string& stored) {
+    const auto it =
+        stored.size() <= kShortScrambled ? shortScrambled.find(stored) : shortScrambled.end();
+    if (it != shortScrambled.end() && it->second.text) return *it->second.text;
+    std::string text = utf16ToUtf8(xorUnits(decodeWtf8(stored)));
+    if (it != shortScrambled.end()) it->second.text = text;
+    return text;
+}
+
+// The text form of an amount, from a small table of the amounts formatted last: a value is
+// written at every change, mostly with one of a few amounts, and formatting a float costs far
+// more than finding it again. The text stays valid until the next call.
+std::string_view amountText(float value) {
+    struct Formatted {
+        std::uint32_t bits = 0;
+        bool set = false;
+        std::string text;
+    };
+    thread_local std::array<Formatted, 256> table;
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    // Fibonacci hashing: the top byte of the product spreads neighbouring amounts.
+    Formatted& slot = table[(bits * 2654435769u) >> 24];
+    if (!slot.set || slot.bits != bits) slot = {bits, true, floatText(value)};
+    return slot.text;
 }
 
 // The read of an entry whose checksum fails: "", with a warning, as the caller then starts
@@ -92,7 +146,7 @@ std::optional<std::string> read(std::string_view key) {
     // test as decoding the stored one and comparing code units, but cannot be fooled by the
     // replacement characters a decode of edited bytes yields.
     if (!checksum || *checksum != checksumOf(*stored, entry)) return rejected(key);
-    return utf16ToUtf8(xorUnits(decodeWtf8(*stored)));
+    return unscrambled(*stored);
 }
 
 }  // namespace
@@ -100,6 +154,7 @@ std::optional<std::string> read(std::string_view key) {
 void SecureKeystash::configure(const KeystashSettings& settings) {
     current = settings;
     entries.clear();
+    shortScrambled.clear();
 }
 
 const SecureKeystash::Entry& SecureKeystash::entryOf(std::string_view key) {
@@ -160,7 +215,7 @@ std::int32_t SecureKeystash::GetInt(std::string_view key) {
 }
 
 void SecureKeystash::SetFloat(std::string_view key, float value) {
-    SetString(key, floatText(value));
+    SetString(key, amountText(value));
 }
 
 float SecureKeystash::GetFloat(std::string_view key) {

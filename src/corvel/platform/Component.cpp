@@ -64,6 +64,7 @@ void Component::setEnabled(bool enabled) {
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {
+    startedRoutines_ = true;
     return world().routines().start(this, std::move(routine));
 }
 

@@ -63,6 +63,9 @@ private:
     bool removed_ = false;  // finalized; leaves the world's lists before it is deleted
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
+    // Whether it ever started a routine: most never do, and their destruction then has none
+    // to look for among the world's routines.
+    bool startedRoutines_ = false;
 };
 
 }  // namespace corvel

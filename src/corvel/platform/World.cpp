@@ -323,7 +323,7 @@ void World::finalize(Component& c) {
     c.destroyRequested_ = true;
     disableComponent(c);
     if (c.awoken_) c.onDestroy();
-    routines_.stopAll(&c);
+    if (c.startedRoutines_) routines_.stopAll(&c);
 }
 
 void World::finalize(SceneObject& object) {

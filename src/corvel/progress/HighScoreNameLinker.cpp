@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "corvel/platform/JsonRecord.hpp"
@@ -58,6 +59,15 @@ void holdScoresInRange(Json& table) {
     }
 }
 
+// The last table each key was saved with on this thread, with its text. A table is read at
+// every scene load and written at every game over: when the store still holds the text saved,
+// reading it gives back the table saved, as a saved text holds every member.
+struct SavedTable {
+    std::string text;
+    C_cap table;
+};
+thread_local std::map<std::string, SavedTable, std::less<>> savedTables;
+
 void warnTable(const HighScoreNameLinker& table, const std::string& text) {
     logWarning("Corvel warning (HighScoreNameLinker): '" + table.gameObject().path() + "' " + text);
 }
@@ -110,6 +120,11 @@ bool HighScoreNameLinker::generateSaveKey() {
 void HighScoreNameLinker::load() {
     const std::string* text = world().store().findString(key);
     if (!text) return;
+    if (const auto saved = savedTables.find(key);
+        saved != savedTables.end() && saved->second.text == *text) {
+        hsnPairs = saved->second.table;
+        return;
+    }
     Json json = Json::parse(*text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         warnTable(*this, "finds no table under '" + key +
@@ -123,7 +138,10 @@ void HighScoreNameLinker::load() {
 }
 
 void HighScoreNameLinker::save() {
-    world().store().SetString(key, toJsonText(hsnPairs));
+    SavedTable& saved = savedTables[key];
+    saved.text = toJsonText(hsnPairs);
+    saved.table = hsnPairs;
+    world().store().SetString(key, saved.text);
 }
 
 std::size_t HighScoreNameLinker::capacity() const {

@@ -299,6 +299,19 @@ TEST_F(SecureKeystashTest, SettingsDecideWhatReadsBack) {
     }
 }
 
+TEST_F(SecureKeystashTest, AChecksumTakenUnderOneKeyIsNotReusedUnderAnother) {
+    // "AB" under key 1 and "BA" under key 2 are both stored as "@C"; their checksums differ.
+    SecureKeystash::configure({1, "_cks"});
+    SecureKeystash::SetString("a", "AB");
+    SecureKeystash::configure({2, "_cks"});
+    SecureKeystash::SetString("b", "BA");
+    ASSERT_NE(valueEntry("b"), nullptr);
+    EXPECT_EQ(*valueEntry("b"), "@C");
+    ASSERT_NE(checksumEntry("b"), nullptr);
+    EXPECT_EQ(*checksumEntry("b"), scrambledAscii(md5Hex("@C"), 2));
+    EXPECT_EQ(SecureKeystash::GetString("b"), "BA");
+}
+
 TEST_F(SecureKeystashTest, EveryKeyRoundTrips) {
     // 0 leaves texts as they are; 0xD800 and 0xDC00 turn every ASCII unit, the checksum's
     // included, into a lone surrogate.

@@ -58,5 +58,20 @@ TEST_F(HighScoreTableTest, StoredScoresBeyondTheRangeAreHeldAtItsEnds) {
               R"({"countryName":"b","highScore":-2147483648}]})");
 }
 
+TEST_F(HighScoreTableTest, TheStoredTextIsReadAgainWhenItIsNoLongerTheOneSaved) {
+    table->generateHighScoreNameLink();
+    const std::string saved = R"({"list":[{"countryName":"","highScore":35}]})";
+    ASSERT_EQ(world.store().GetString("money_HS_pair_highest"), saved);
+    // The same text: the table read is the one saved, whatever is in memory now.
+    table->hsnPairs.list.clear();
+    table->load();
+    EXPECT_EQ(toJsonText(table->hsnPairs), saved);
+    // Another text, say from an older version of the game, is what a read then gives.
+    const std::string other = R"({"list":[{"countryName":"b","highScore":50}]})";
+    world.store().SetString("money_HS_pair_highest", other);
+    table->load();
+    EXPECT_EQ(toJsonText(table->hsnPairs), other);
+}
+
 }  // namespace
 }  // namespace corvel
