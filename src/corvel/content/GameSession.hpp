@@ -28,8 +28,9 @@ struct SessionOptions {
     std::function<void(World&)> beforeFrame, afterFrame;
     // The desktop's link opener for every launch; headless runs write links to the log.
     LinkOpener::Handler openLink;
-    // Resources installed once that every launch shares and only reads; each launch installs
-    // its own when null.
+    // Resources installed once that every launch shares; each launch installs its own when
+    // null. A scene's first build keeps its copy there for later loads, so an install is
+    // shared by the sessions of one thread only.
     const SharedInstall* shared = nullptr;
 };
 
