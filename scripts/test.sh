@@ -48,8 +48,8 @@ for preset in "${presets[@]}"; do
   ctest --preset "$preset" -j "$jobs"
   phase_done "$preset tests"
 done
-# The optimised apps that scripts/play.sh plays: GCC warns at -O3 where it does not at -O0. A
-# batch of sources per compile, which the clang build above checks one by one.
+# The optimised apps that scripts/play.sh plays: GCC warns at -O3 where it does not at -O0. Like
+# the clang build, it compiles the libraries and apps in batches of sources.
 cmake --preset release-unity >/dev/null
 cmake --build --preset release-unity -j "$jobs" --target corvel corvel-desktop
 phase_done "release-unity build"
