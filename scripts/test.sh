@@ -18,6 +18,12 @@ esac
 
 scripts/setup.sh
 jobs=$(nproc)
+# Each phase's time, for the reader of a CI log.
+phase_start=$SECONDS
+phase_done() {
+  echo "test: $1 took $((SECONDS - phase_start)) s"
+  phase_start=$SECONDS
+}
 # Every tracked C++ file as .clang-format has it; a second's work, before minutes of building.
 command -v clang-format-14 >/dev/null || { echo "test: clang-format-14 not found" >&2; exit 1; }
 unformatted=$(git ls-files -z '*.cpp' '*.hpp' |
@@ -34,12 +40,18 @@ if git grep -n -E '#include "[^"]*\.\./' -- src; then
   echo "test: src includes by relative path; spell them corvel/<module>/X.hpp" >&2
   exit 1
 fi
+phase_done "format and include checks"
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
+  phase_done "$preset build"
   ctest --preset "$preset" -j "$jobs"
+  phase_done "$preset tests"
 done
-# The optimised build that scripts/play.sh plays: GCC warns at -O3 where it does not at -O0.
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target corvel corvel-desktop
+# The optimised apps that scripts/play.sh plays: GCC warns at -O3 where it does not at -O0. Like
+# the clang build, it compiles the libraries and apps in batches of sources.
+cmake --preset release-unity >/dev/null
+cmake --build --preset release-unity -j "$jobs" --target corvel corvel-desktop
+phase_done "release-unity build"
 scripts/fuzz.sh
+phase_done "fuzzing"

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // Contents register at their start, in the first frame; the further frames start what the
 // first ones create and let the game state make its start-up decision.
-constexpr int kStartFrames = 3;
+constexpr int kTermsStartFrames = 3;
 
 struct TermsArgs {
     std::string game;
@@ -33,7 +33,7 @@ int writeTerms(const TermsArgs& args) {
     options.dataDir = args.dataDir;
     try {
         GameSession session(*game, options);
-        session.frames(kStartFrames);
+        session.frames(kTermsStartFrames);
         TranslationManager* manager = TranslationManager::instance;
         if (!manager) {
             printFailure("the scene '" + session.world().activeSceneName() +
