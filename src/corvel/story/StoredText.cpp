@@ -29,27 +29,36 @@ bool pairsAcross(std::string_view text, std::string_view piece) {
 
 void StoredText::Entries::insert(const_iterator at, std::string text) {
     const auto i = static_cast<std::size_t>(at - texts_.begin());
-    texts_.insert(texts_.begin() + static_cast<std::ptrdiff_t>(i), std::move(text));
-    scrambled_.insert(scrambled_.begin() + static_cast<std::ptrdiff_t>(i), std::string());
+    const auto offset = static_cast<std::ptrdiff_t>(i);
+    texts_.insert(texts_.begin() + offset, std::move(text));
+    scrambled_.insert(scrambled_.begin() + offset, std::string());
+    touched_.insert(touched_.begin() + offset, true);
     firstChanged_ = std::min(firstChanged_, i);
+    firstMoved_ = std::min(firstMoved_, i);
 }
 
 void StoredText::Entries::erase(const_iterator at) {
     const auto i = static_cast<std::size_t>(at - texts_.begin());
-    texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(i));
-    scrambled_.erase(scrambled_.begin() + static_cast<std::ptrdiff_t>(i));
+    const auto offset = static_cast<std::ptrdiff_t>(i);
+    texts_.erase(texts_.begin() + offset);
+    scrambled_.erase(scrambled_.begin() + offset);
+    touched_.erase(touched_.begin() + offset);
     firstChanged_ = std::min(firstChanged_, i);
+    firstMoved_ = std::min(firstMoved_, i);
 }
 
 void StoredText::Entries::resize(std::size_t size) {
     firstChanged_ = std::min({firstChanged_, size, texts_.size()});
+    firstMoved_ = std::min({firstMoved_, size, texts_.size()});
     texts_.resize(size);
     scrambled_.resize(size);
+    touched_.resize(size, true);
 }
 
 void StoredText::Entries::reserve(std::size_t size) {
     texts_.reserve(size);
     scrambled_.reserve(size);
+    touched_.reserve(size);
 }
 
 // ---- the record ----
@@ -144,6 +153,7 @@ std::size_t StoredText::update(std::string& out) {
         entryEnds_.clear();
     } else {
         from = std::min(entries.firstChanged_, count);
+        if (scrambled_) from = firstDiffering(from);
         // The last byte before the first entry written again: that entry's predecessor, the
         // comma after an empty one, or the head's.
         if (from == 0 || !texts[from - 1].empty())
@@ -158,23 +168,45 @@ std::size_t StoredText::update(std::string& out) {
         if (i > 0) join(out, ",", scrambled_ ? std::string_view(comma_) : ",");
         if (scrambled_) {
             std::string& cached = entries.scrambled_[i];
-            if (cached.empty()) appendStored(cached, texts[i]);
+            if (entries.touched_[i]) {
+                cached.clear();
+                appendStored(cached, texts[i]);
+            }
             join(out, texts[i], cached);
         } else {
             join(out, texts[i], texts[i]);
         }
+        entries.touched_[i] = false;
         entryEnds_.push_back(out.size());
     }
     stored.clear();
     appendStored(stored, tail);
     join(out, tail, stored);
     entries.firstChanged_ = count;
+    entries.firstMoved_ = count;
     joined_ = seamless_;
     if (seamless_) return changedAt;
     // A join the pieces cannot make: the whole text scrambled at once, and again next time.
     out.clear();
     appendStored(out, text());
     return 0;
+}
+
+std::size_t StoredText::firstDiffering(std::size_t from) {
+    Entries& e = entries;
+    const std::size_t moved = std::min(e.firstMoved_, e.texts_.size());
+    std::string fresh;
+    for (; from < moved; ++from) {
+        if (!e.touched_[from]) continue;
+        fresh.clear();
+        appendStored(fresh, e.texts_[from]);
+        e.touched_[from] = false;
+        if (fresh != e.scrambled_[from]) {
+            e.scrambled_[from] = std::move(fresh);
+            break;
+        }
+    }
+    return from;
 }
 
 std::string StoredText::digest(const std::string& out, std::size_t changedAt) {

@@ -24,7 +24,8 @@ namespace corvel {
 class StoredText : public QueuedEntry, public std::enable_shared_from_this<StoredText> {
 public:
     // The entries' texts. Every access that can change an entry counts as a change of it, so
-    // the hand-over starts at the first entry changed and scrambles only the entries changed.
+    // the hand-over scrambles only the entries changed and starts at the first whose stored
+    // bytes differ.
     class Entries {
     public:
         using const_iterator = std::vector<std::string>::const_iterator;
@@ -56,15 +57,18 @@ public:
         friend class StoredText;
         void touch(std::size_t i) {
             firstChanged_ = std::min(firstChanged_, i);
-            scrambled_[i].clear();
+            touched_[i] = true;
         }
 
         std::vector<std::string> texts_;
-        // Each entry scrambled, for the records of the scrambled store; empty until needed
-        // after a change.
+        // Each entry scrambled, for the records of the scrambled store, as last handed over.
         std::vector<std::string> scrambled_;
+        // Entries that may have changed since; a new entry counts as one.
+        std::vector<char> touched_;
         // The entries before it are as last handed over, at the same positions.
         std::size_t firstChanged_ = 0;
+        // The entries before it are where they were: none was inserted or erased before them.
+        std::size_t firstMoved_ = 0;
     };
 
     // An entry of the plain store under `key`.
@@ -92,6 +96,9 @@ private:
     void join(std::string& out, std::string_view plainPiece, std::string_view storedPiece);
     // Brings the store's text up to date; the offset of its first byte that may have changed.
     std::size_t update(std::string& out);
+    // The first entry from `from` on that no longer stores as it did; entries rewritten with
+    // their old bytes keep their place, which a counter going back and forth does.
+    std::size_t firstDiffering(std::size_t from);
     // The MD5 of the scrambled text, hashed again from the last resume point at or before
     // `changedAt`.
     std::string digest(const std::string& out, std::size_t changedAt);

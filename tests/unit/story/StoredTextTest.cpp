@@ -142,5 +142,48 @@ TEST(StoredText, JoinsThatSplitAPairOrACharacterAreStoredAsTheWholeTextScrambled
     SecureKeystash::configure({});
 }
 
+// An entry rewritten with the text it had (a state going back and forth within a frame) keeps
+// its stored bytes, so the hand-over starts at the first entry that really differs; entries
+// inserted or erased before it move everything after them.
+TEST(StoredText, EntriesRewrittenWithTheirOldTextAreStoredAsTheWholeText) {
+    World world;
+    const auto record = StoredText::scrambled("record");
+    record->head = "{\"entries\":[";
+    record->tail = "]}";
+    const auto entry = [](int i) { return "{\"n\":" + std::to_string(i) + "}"; };
+    const auto same = [&](std::size_t i) { record->entries[i] = std::string(record->entries[i]); };
+    const std::vector<std::function<void()>> changes = {
+        [&] {
+            for (int i = 0; i < 300; ++i) record->entries.push_back(entry(i));
+        },
+        [&] {
+            same(100);
+            record->entries[200] = entry(-200);
+        },
+        [&] { same(100); },
+        [&] {
+            same(150);
+            record->entries.erase(record->entries.begin() + 120);
+        },
+        [&] {
+            record->entries.insert(record->entries.begin() + 10, entry(-10));
+            same(5);
+            same(40);
+        },
+        [&] {
+            same(3);
+            record->entries[3] += " ";
+            same(250);
+        },
+    };
+    for (std::size_t step = 0; step < changes.size(); ++step) {
+        SCOPED_TRACE(step);
+        changes[step]();
+        record->queue();
+        world.store().endFrame();
+        expectStoredAsWhole(world, *record, "record");
+    }
+}
+
 }  // namespace
 }  // namespace corvel
