@@ -41,7 +41,38 @@ PrefsStore::~PrefsStore() {
 
 void PrefsStore::put(const std::string& key, PrefValue value) const {
     auto [it, inserted] = entries_.insert_or_assign(key, std::move(value));
+    if (!claims_.empty()) dropClaim(&it->second);
     backend_->set(key, it->second);
+}
+
+void PrefsStore::dropClaim(const PrefValue* value) const {
+    std::erase_if(claims_, [&](const Claim& claim) { return claim.value == value; });
+}
+
+std::string& PrefsStore::ownedString(const std::string& key, const QueuedEntry& owner,
+                                     bool& ownersText) {
+    auto it = entries_.find(key);
+    auto claim = claims_.end();
+    if (it != entries_.end())
+        claim = std::find_if(claims_.begin(), claims_.end(),
+                             [&](const Claim& c) { return c.value == &it->second; });
+    ownersText = claim != claims_.end() && claim->owner == &owner;
+    if (ownersText) return std::get<std::string>(it->second);
+    if (it == entries_.end())
+        it = entries_.emplace(key, std::string()).first;
+    else
+        it->second = std::string();
+    if (claim == claims_.end())
+        claims_.push_back({&it->second, &owner});
+    else
+        claim->owner = &owner;
+    return std::get<std::string>(it->second);
+}
+
+void PrefsStore::handOverOwnedString(const std::string& key) {
+    // Present: ownedString made it, and only the owner's hand-over comes in between.
+    const auto it = entries_.find(key);
+    if (it != entries_.end()) backend_->set(key, it->second);
 }
 
 void PrefsStore::SetInt(const std::string& key, std::int32_t value) {
@@ -129,12 +160,17 @@ bool PrefsStore::HasKey(const std::string& key) const {
 void PrefsStore::DeleteKey(const std::string& key) {
     writeQueued();
     // The backend holds what the map holds, so a missing key has nothing to delete there.
-    if (entries_.erase(key) != 0) backend_->remove(key);
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    dropClaim(&it->second);
+    entries_.erase(it);
+    backend_->remove(key);
 }
 
 void PrefsStore::DeleteAll() {
     writeQueued();
     ++wipes_;
+    claims_.clear();
     entries_.clear();
     backend_->removeAll();
 }

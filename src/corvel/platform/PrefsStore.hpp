@@ -108,6 +108,13 @@ public:
     // Once per frame at most: queueing an entry already queued does nothing. The store keeps it
     // alive until it is written, so its owner may go first.
     void queue(const std::shared_ptr<QueuedEntry>& entry);
+    // For a queued entry that keeps a long text up to date in place, so that the text is not
+    // copied into the store at every hand-over: the string under the key. `ownersText` tells
+    // whether it is still the text this owner last handed over; when the key was set, deleted
+    // or wiped otherwise since, or the owner never handed it over, it is an empty string now.
+    // After changing it, the owner hands it on with handOverOwnedString.
+    std::string& ownedString(const std::string& key, const QueuedEntry& owner, bool& ownersText);
+    void handOverOwnedString(const std::string& key);
     // A missing entry, or one of another kind, reads as the default.
     std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
@@ -148,10 +155,19 @@ private:
     // Before a direct change of the key, the queued entry that sets it.
     void writeQueuedFor(const std::string& key);
     void put(const std::string& key, PrefValue value) const;
+    // A change of an owned string other than its owner's hand-over.
+    void dropClaim(const PrefValue* value) const;
 
     std::unique_ptr<StoreBackend> backend_;
     mutable std::unordered_map<std::string, PrefValue> entries_;
     mutable std::vector<std::shared_ptr<QueuedEntry>> queued_;
+    // The owned strings, by their place in entries_ (stable until erased), and their owners;
+    // an owner is only compared, never called.
+    struct Claim {
+        const PrefValue* value;
+        const QueuedEntry* owner;
+    };
+    mutable std::vector<Claim> claims_;
     std::map<std::string, std::vector<std::int64_t>> leaderboards_;
     std::uint64_t wipes_ = 0;
 };

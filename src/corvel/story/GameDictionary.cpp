@@ -127,7 +127,7 @@ void GameDictionary::storeEntry(const std::string& key, const std::string& value
     // The pieces follow the map's order, which is the order of the keys.
     const auto at = std::lower_bound(storedKeys.begin(), storedKeys.end(), key);
     const auto index = at - storedKeys.begin();
-    std::vector<std::string>& pieces = storedText->entries;
+    StoredText::Entries& pieces = storedText->entries;
     if (at != storedKeys.end() && *at == key) {
         pieces[static_cast<std::size_t>(index)] = pairText(key, value);
         return;

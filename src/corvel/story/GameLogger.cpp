@@ -154,7 +154,7 @@ void GameLogger::saveGameLogs() {
 
 void GameLogger::syncStoredTexts() {
     storedLog_->head = lockedHead(logs.locked, "gameLogs");
-    std::vector<std::string>& lines = storedLog_->entries;
+    StoredText::Entries& lines = storedLog_->entries;
     if (lines.size() > logs.gameLogs.size()) lines.clear();
     for (std::size_t i = lines.size(); i < logs.gameLogs.size(); ++i) {
         lines.emplace_back();
@@ -162,7 +162,7 @@ void GameLogger::syncStoredTexts() {
     }
 
     storedSplitLogs_->head = lockedHead(splitLogs.locked, "subLogs");
-    std::vector<std::string>& pieces = storedSplitLogs_->entries;
+    StoredText::Entries& pieces = storedSplitLogs_->entries;
     std::vector<std::size_t>& counts = storedSubLogLines_;
     if (pieces.size() > splitLogs.subLogs.size()) {
         pieces.clear();

@@ -252,7 +252,7 @@ void Inventory::inventoryChanged(bool fireUserEvents) {
 void Inventory::storeEntry(std::size_t index) {
     // Before the load there is no stored text; save refuses then too.
     if (!loaded) return;
-    std::vector<std::string>& pieces = stored_->entries;
+    StoredText::Entries& pieces = stored_->entries;
     // Only an append can leave the pieces one short; anything else is caught up in save.
     if (index == pieces.size()) pieces.emplace_back();
     if (index < pieces.size()) pieces[index] = entryText(inventory.items[index]);
@@ -264,7 +264,7 @@ void Inventory::save() {
         return;
     }
     // Entries changed from outside the inventory's own operations show as a different count.
-    std::vector<std::string>& pieces = stored_->entries;
+    StoredText::Entries& pieces = stored_->entries;
     if (pieces.size() != inventory.items.size()) {
         pieces.clear();
         for (const C_ItemAmount& entry : inventory.items) pieces.push_back(entryText(entry));

@@ -392,7 +392,7 @@ void Quests::load() {
 void Quests::storeState(std::size_t position) {
     // Before the load there is no stored text; save refuses then too.
     if (!loaded) return;
-    std::vector<std::string>& pieces = stored_->entries;
+    StoredText::Entries& pieces = stored_->entries;
     if (position >= pieces.size() || position >= questBook.quests.size()) return;
     const QuestState& state = questBook.quests[position];
     pieces[position] = stateText(state);
@@ -404,7 +404,7 @@ void Quests::storeState(std::size_t position) {
 
 void Quests::storeAllStates() {
     if (!loaded) return;
-    std::vector<std::string>& pieces = stored_->entries;
+    StoredText::Entries& pieces = stored_->entries;
     pieces.clear();
     pieces.reserve(questBook.quests.size());
     storedStates_.clear();
@@ -441,7 +441,7 @@ void Quests::save() {
         if (position >= questBook.quests.size()) continue;
         if (!first) tail += ',';
         first = false;
-        tail += stored_->entries[position];
+        tail += std::as_const(stored_->entries)[position];
     }
     tail += "]}";
     stored_->queue();

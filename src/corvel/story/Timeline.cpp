@@ -226,7 +226,7 @@ void Timeline::save() {
         return;
     }
     // Events are only ever appended; a history replaced from outside shows as fewer events.
-    std::vector<std::string>& pieces = stored_->entries;
+    StoredText::Entries& pieces = stored_->entries;
     if (pieces.size() > history.events.size()) pieces.clear();
     for (std::size_t i = pieces.size(); i < history.events.size(); ++i)
         pieces.push_back(eventText(history.events[i]));
