@@ -71,6 +71,18 @@ void expectStoredAsWhole(World& world, const StoredText& record, std::string_vie
     EXPECT_EQ(*checksum, SecureKeystash::xorEncryptDecrypt(md5Hex(expected)));
 }
 
+// Each change in turn, each handed over in a frame of its own and compared with the whole text.
+void handOverAfterEach(World& world, StoredText& record,
+                       const std::vector<std::function<void()>>& changes) {
+    for (std::size_t step = 0; step < changes.size(); ++step) {
+        SCOPED_TRACE(step);
+        changes[step]();
+        record.queue();
+        world.store().endFrame();
+        expectStoredAsWhole(world, record, "record");
+    }
+}
+
 // The store's text is changed in place at each hand-over; a change of the key by anyone else
 // (a direct set, a deletion, a wipe, another record under the same key) makes the next
 // hand-over write the whole text again, not patch what is no longer its own.
@@ -132,13 +144,7 @@ TEST(StoredText, JoinsThatSplitAPairOrACharacterAreStoredAsTheWholeTextScrambled
         [&] { record->head = "{\"names\":[\xC3"; },
         [&] { record->entries[0] = "\xA9\"n0\""; },
     };
-    for (std::size_t step = 0; step < changes.size(); ++step) {
-        SCOPED_TRACE(step);
-        changes[step]();
-        record->queue();
-        world.store().endFrame();
-        expectStoredAsWhole(world, *record, "record");
-    }
+    handOverAfterEach(world, *record, changes);
     SecureKeystash::configure({});
 }
 
@@ -176,13 +182,7 @@ TEST(StoredText, EntriesRewrittenWithTheirOldTextAreStoredAsTheWholeText) {
             same(250);
         },
     };
-    for (std::size_t step = 0; step < changes.size(); ++step) {
-        SCOPED_TRACE(step);
-        changes[step]();
-        record->queue();
-        world.store().endFrame();
-        expectStoredAsWhole(world, *record, "record");
-    }
+    handOverAfterEach(world, *record, changes);
 }
 
 }  // namespace
