@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   clang-14 libclang-rt-14-dev clang-format-14
-  libgoogle-perftools-dev python3-jsonschema
+  libjemalloc-dev python3-jsonschema
 )
 
 missing=()
