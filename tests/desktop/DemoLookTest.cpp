@@ -365,12 +365,12 @@ TEST_F(DemoLook, ThePeoplesIconShowsTheirMoodAndAWarningNearEitherEnd) {
 // buttons right of it, all on the screen; turned back, every element is where the scene put it.
 TEST_F(DemoLook, TurnedTheScreenPutsThePanelsBesideTheCardAndTurnedBackWhereTheyWere) {
     const std::vector<std::string> left = {"Values", "Mayor", "BestReigns"};
-    const std::vector<std::string> right = {"Nav/Menu", "Nav/History", "Leaderboard/Open"};
+    const std::vector<std::string> right = {"Nav/Menu", "Nav/History", "Crest", "Leaderboard/Open"};
     frames(3);
     SceneObject* settings = world().find("Settings")->children().front()->findChild("Open");
     ASSERT_NE(settings, nullptr);
     std::vector<SceneObject*> placed = {settings, world().find("Table"), world().find("Nav"),
-                                        world().find("Backdrop")};
+                                        world().find("Crest"), world().find("Backdrop")};
     for (const auto& path : left) placed.push_back(world().find(path));
     placed.push_back(world().find("Leaderboard/Open"));
     std::vector<Transform> portrait;
