@@ -172,18 +172,19 @@ void SecureKeystash::appendScrambled(std::string& out, std::string_view text, co
     appendXoredWtf8(out, text, entry.scrambleKey);
 }
 
+// The checksum goes first: set over a checksum the store derives from the value, it ends the
+// derivation, so the value's change does not compute a checksum about to be replaced.
 void SecureKeystash::setScrambled(PrefsStore& store, const Entry& entry, std::string scrambled) {
-    std::string checksum = checksumOf(scrambled, entry);
+    store.SetString(entry.checksumKey, checksumOf(scrambled, entry));
     store.SetString(entry.valueKey, std::move(scrambled));
-    store.SetString(entry.checksumKey, std::move(checksum));
 }
 
 void SecureKeystash::setScrambled(PrefsStore& store, const Entry& entry, std::string scrambled,
                                   std::string_view scrambledMd5) {
     std::string checksum;
     appendXoredWtf8(checksum, scrambledMd5, entry.scrambleKey);
-    store.SetString(entry.valueKey, std::move(scrambled));
     store.SetString(entry.checksumKey, std::move(checksum));
+    store.SetString(entry.valueKey, std::move(scrambled));
 }
 
 const KeystashSettings& SecureKeystash::settings() {

@@ -10,6 +10,8 @@ public:
     void set(const std::string&, const PrefValue&) override {}
     void remove(const std::string&) override {}
     void removeAll() override {}
+    void setDerived(const std::string&, const std::string&, const std::string&,
+                    const DerivedText&) override {}
     void endFrame() override {}
     bool flush(std::chrono::milliseconds) override { return true; }
     StoreStatus status() const override { return {}; }

@@ -4,7 +4,19 @@
 #include <functional>
 #include <utility>
 
+#include "corvel/platform/Assert.hpp"
+
 namespace corvel {
+
+namespace {
+
+template <class T>
+const T* find(const std::unordered_map<std::string, PrefValue>& entries, const std::string& key) {
+    const auto it = entries.find(key);
+    return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+}  // namespace
 
 std::unique_ptr<StoreBackend> openBackend(const std::string& location) {
     if (location == ":memory:") return makeMemoryBackend();
@@ -75,23 +87,74 @@ void PrefsStore::handOverOwnedString(const std::string& key) {
     if (it != entries_.end()) backend_->set(key, it->second);
 }
 
+void PrefsStore::setDerived(const std::string& key, const std::string& ofKey, DerivedText derive) {
+    const std::string* ofText = find<std::string>(entries_, ofKey);
+    CORVEL_ASSERT(ofText, "an entry is derived from a string entry");
+    if (!ofText) return;
+    // Present as a string from now on; its bytes are computed when read.
+    auto [it, inserted] = entries_.try_emplace(key, std::string());
+    if (!inserted && !std::holds_alternative<std::string>(it->second)) it->second = std::string();
+    backend_->setDerived(key, ofKey, *ofText, derive);
+    const auto known = std::find_if(derived_.begin(), derived_.end(),
+                                    [&](const Derived& d) { return d.key == key; });
+    if (known == derived_.end()) {
+        derived_.push_back({key, ofKey, std::move(derive)});
+    } else {
+        // Declared at every hand-over: assigned in place, the key strings keep their memory.
+        known->ofKey = ofKey;
+        known->derive = std::move(derive);
+    }
+}
+
+void PrefsStore::resolveAt(std::size_t at) const {
+    Derived d = std::move(derived_[at]);
+    derived_.erase(derived_.begin() + static_cast<std::ptrdiff_t>(at));
+    const auto* ofText = find<std::string>(entries_, d.ofKey);
+    put(d.key, d.derive(ofText ? *ofText : std::string()));
+}
+
+void PrefsStore::resolve(const std::string& key) const {
+    for (std::size_t i = 0; i < derived_.size(); ++i) {
+        if (derived_[i].key == key) {
+            resolveAt(i);
+            return;
+        }
+    }
+}
+
+void PrefsStore::settleDerived(const std::string& key) {
+    // Index loop: each entry resolved leaves the list.
+    for (std::size_t i = 0; i < derived_.size();) {
+        if (derived_[i].key == key)
+            derived_.erase(derived_.begin() + static_cast<std::ptrdiff_t>(i));
+        else if (derived_[i].ofKey == key)
+            resolveAt(i);
+        else
+            ++i;
+    }
+}
+
 void PrefsStore::SetInt(const std::string& key, std::int32_t value) {
     writeQueuedFor(key);
+    settleDerived(key);
     put(key, value);
 }
 
 void PrefsStore::SetFloat(const std::string& key, float value) {
     writeQueuedFor(key);
+    settleDerived(key);
     put(key, value);
 }
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
     writeQueuedFor(key);
+    settleDerived(key);
     put(key, value);
 }
 
 void PrefsStore::SetString(const std::string& key, std::string&& value) {
     writeQueuedFor(key);
+    settleDerived(key);
     put(key, std::move(value));
 }
 
@@ -116,39 +179,34 @@ void PrefsStore::writeQueuedFor(const std::string& key) {
 
 const std::unordered_map<std::string, PrefValue>& PrefsStore::entries() const {
     writeQueued();
+    while (!derived_.empty()) resolveAt(0);
     return entries_;
 }
 
-namespace {
-
-template <class T>
-const T* find(const std::unordered_map<std::string, PrefValue>& entries, const std::string& key) {
-    const auto it = entries.find(key);
-    return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
-}
-
-}  // namespace
-
 std::int32_t PrefsStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
     writeQueued();
+    if (!derived_.empty()) resolve(key);
     const auto* value = find<std::int32_t>(entries_, key);
     return value ? *value : defaultValue;
 }
 
 float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
     writeQueued();
+    if (!derived_.empty()) resolve(key);
     const auto* value = find<float>(entries_, key);
     return value ? *value : defaultValue;
 }
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
     writeQueued();
+    if (!derived_.empty()) resolve(key);
     const auto* value = find<std::string>(entries_, key);
     return value ? *value : defaultValue;
 }
 
 const std::string* PrefsStore::findString(const std::string& key) const {
     writeQueued();
+    if (!derived_.empty()) resolve(key);
     return find<std::string>(entries_, key);
 }
 
@@ -159,6 +217,7 @@ bool PrefsStore::HasKey(const std::string& key) const {
 
 void PrefsStore::DeleteKey(const std::string& key) {
     writeQueued();
+    settleDerived(key);
     // The backend holds what the map holds, so a missing key has nothing to delete there.
     const auto it = entries_.find(key);
     if (it == entries_.end()) return;
@@ -171,6 +230,7 @@ void PrefsStore::DeleteAll() {
     writeQueued();
     ++wipes_;
     claims_.clear();
+    derived_.clear();
     entries_.clear();
     backend_->removeAll();
 }

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -44,6 +46,10 @@ constexpr std::size_t kLeaderboardKept = 10;
 // How long quitting keeps retrying changes the disk refuses before giving them up.
 constexpr std::chrono::seconds kQuitPatience{3};
 
+// The text of an entry computed from another entry's text (see PrefsStore::setDerived): a pure
+// function, callable from any thread.
+using DerivedText = std::function<std::string(std::string_view)>;
+
 // Where the entries go. Every call comes from the frame thread and must not wait on a disk,
 // except flush.
 class StoreBackend {
@@ -54,6 +60,15 @@ public:
     virtual void set(const std::string& key, const PrefValue& value) = 0;
     virtual void remove(const std::string& key) = 0;
     virtual void removeAll() = 0;
+    // `key` takes derive(ofText), ofText being the string just set under ofKey in this frame.
+    // Until a later set or remove of `key` replaces it, it is taken from ofKey's last string of
+    // the frame, so a backend that writes off the frame thread computes it there; the store sets
+    // `key` itself before any other change of ofKey.
+    virtual void setDerived(const std::string& key, const std::string& ofKey,
+                            const std::string& ofText, const DerivedText& derive) {
+        (void)ofKey;
+        set(key, derive(ofText));
+    }
     // Closes the frame: everything handed on since the last call becomes durable together.
     virtual void endFrame() = 0;
     // Ends the frame in progress and waits until everything handed on so far is durable, or
@@ -115,6 +130,12 @@ public:
     // After changing it, the owner hands it on with handOverOwnedString.
     std::string& ownedString(const std::string& key, const QueuedEntry& owner, bool& ownersText);
     void handOverOwnedString(const std::string& key);
+    // From now on the string entry `key` reads as derive(the string under ofKey), which the
+    // store computes only when `key` is read, or before ofKey changes otherwise than by its
+    // owner's hand-over: a checksum of a long text changed in place is not taken on every
+    // hand-over. An owner declares it again after every hand-over of ofKey; a change of `key`
+    // itself or a wipe ends it. ofKey must hold a string.
+    void setDerived(const std::string& key, const std::string& ofKey, DerivedText derive);
     // A missing entry, or one of another kind, reads as the default.
     std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
@@ -157,6 +178,13 @@ private:
     void put(const std::string& key, PrefValue value) const;
     // A change of an owned string other than its owner's hand-over.
     void dropClaim(const PrefValue* value) const;
+    // Before a read of the key: its value, if derived, computed and set.
+    void resolve(const std::string& key) const;
+    // Before a direct change of the key: the entries derived from it computed and set, and the
+    // key no longer derived itself.
+    void settleDerived(const std::string& key);
+    // Computes the derived entry at `at`, sets it and forgets the derivation.
+    void resolveAt(std::size_t at) const;
 
     std::unique_ptr<StoreBackend> backend_;
     mutable std::unordered_map<std::string, PrefValue> entries_;
@@ -168,6 +196,13 @@ private:
         const QueuedEntry* owner;
     };
     mutable std::vector<Claim> claims_;
+    // The derived entries, few (one per scrambled record): found by walking.
+    struct Derived {
+        std::string key;
+        std::string ofKey;
+        DerivedText derive;
+    };
+    mutable std::vector<Derived> derived_;
     std::map<std::string, std::vector<std::int64_t>> leaderboards_;
     std::uint64_t wipes_ = 0;
 };

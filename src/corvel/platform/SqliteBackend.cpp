@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "corvel/platform/Assert.hpp"
 #include "corvel/platform/PrefsStore.hpp"
 
 namespace corvel {
@@ -129,14 +130,34 @@ private:
     std::thread thread_;  // last: it starts once the rest is ready
 };
 
+// An entry whose value is computed from another's string when the batch is written.
+struct DerivedOp {
+    std::string ofKey;
+    DerivedText derive;
+};
+
 // The changes of one or more frames, reduced to their net effect: one operation per key,
-// applied after an optional wipe.
+// applied after an optional wipe. A key has either an op or a derived op. A derived op's ofKey
+// always has a string op in the same batch: the store sets it in every frame that derives from
+// it and sets the derived key itself before it changes ofKey otherwise, so every later frame
+// that changes ofKey also replaces the derived op.
 struct Batch {
     bool clearAll = false;
     std::unordered_map<std::string, std::optional<PrefValue>> ops;  // nullopt removes the key
+    std::unordered_map<std::string, DerivedOp> derived;
     std::vector<LeaderboardScore> scores;  // a wipe of the entries leaves them
 
-    bool empty() const { return !clearAll && ops.empty() && scores.empty(); }
+    bool empty() const { return !clearAll && ops.empty() && derived.empty() && scores.empty(); }
+
+    void put(const std::string& key, std::optional<PrefValue> op) {
+        if (!derived.empty()) derived.erase(key);
+        ops.insert_or_assign(key, std::move(op));
+    }
+
+    void putDerived(const std::string& key, DerivedOp op) {
+        ops.erase(key);
+        derived.insert_or_assign(key, std::move(op));
+    }
 
     // Applies a later batch on top; node handles move entries without reallocating them.
     void merge(Batch&& later) {
@@ -148,7 +169,13 @@ struct Batch {
             return;
         }
         for (auto it = later.ops.begin(); it != later.ops.end();) {
+            if (!derived.empty()) derived.erase(it->first);
             auto result = ops.insert(later.ops.extract(it++));
+            if (!result.inserted) result.position->second = std::move(result.node.mapped());
+        }
+        for (auto it = later.derived.begin(); it != later.derived.end();) {
+            ops.erase(it->first);
+            auto result = derived.insert(later.derived.extract(it++));
             if (!result.inserted) result.position->second = std::move(result.node.mapped());
         }
     }
@@ -186,15 +213,22 @@ public:
 
     std::vector<std::pair<std::string, PrefValue>> loadAll() override { return std::move(loaded_); }
 
-    void set(const std::string& key, const PrefValue& value) override {
-        current_.ops.insert_or_assign(key, value);
-    }
-    void remove(const std::string& key) override {
-        current_.ops.insert_or_assign(key, std::nullopt);
-    }
+    void set(const std::string& key, const PrefValue& value) override { current_.put(key, value); }
+    void remove(const std::string& key) override { current_.put(key, std::nullopt); }
     void removeAll() override {
         current_.ops.clear();
+        current_.derived.clear();
         current_.clearAll = true;
+    }
+    // Computed by the writer: the checksum of a long record costs the frame thread nothing.
+    void setDerived(const std::string& key, const std::string& ofKey, const std::string& ofText,
+                    const DerivedText& derive) override {
+        const auto of = current_.ops.find(ofKey);
+        if (of != current_.ops.end() && of->second &&
+            std::holds_alternative<std::string>(*of->second))
+            current_.putDerived(key, {ofKey, derive});
+        else
+            set(key, derive(ofText));  // ofKey was set in an earlier frame: not this batch's
     }
     std::vector<LeaderboardScore> loadScores() override { return std::move(loadedScores_); }
     void addScore(const LeaderboardScore& score) override { current_.scores.push_back(score); }
@@ -553,6 +587,14 @@ private:
         if (rc == SQLITE_OK && batch.clearAll) rc = step(c_->removeAll.get());
         for (auto it = batch.ops.begin(); rc == SQLITE_OK && it != batch.ops.end(); ++it) {
             rc = apply(it->first, it->second);
+        }
+        for (auto it = batch.derived.begin(); rc == SQLITE_OK && it != batch.derived.end(); ++it) {
+            const auto of = batch.ops.find(it->second.ofKey);
+            const std::string* ofText = of == batch.ops.end() || !of->second
+                                            ? nullptr
+                                            : std::get_if<std::string>(&*of->second);
+            CORVEL_ASSERT(ofText, "a derived entry's source is set in its batch (see Batch)");
+            if (ofText) rc = apply(it->first, it->second.derive(*ofText));
         }
         if (rc == SQLITE_OK && !batch.scores.empty()) rc = addScores(batch.scores);
         if (rc == SQLITE_OK) rc = step(c_->commit.get());

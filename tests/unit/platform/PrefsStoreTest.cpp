@@ -17,6 +17,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -125,6 +126,29 @@ StoreStatus waitForSaving(const PrefsStore& store, bool saving) {
     }
     return store.status();
 }
+
+// The derivation the tests declare: any function of the text shows which text it was taken from.
+std::string reversed(std::string_view text) {
+    return {text.rbegin(), text.rend()};
+}
+
+// A text kept up to date in place under "source", with "sum" derived from it, as a scrambled
+// record keeps its checksum; counts the derivations.
+class DerivingEntry final : public QueuedEntry {
+public:
+    std::string text;
+    std::shared_ptr<int> derivations = std::make_shared<int>(0);
+    bool sets(const std::string& key) const override { return key == "source" || key == "sum"; }
+    void writeTo(PrefsStore& store) override {
+        bool ours = false;
+        store.ownedString("source", *this, ours) = text;
+        store.handOverOwnedString("source");
+        store.setDerived("sum", "source", [count = derivations](std::string_view source) {
+            ++*count;
+            return reversed(source);
+        });
+    }
+};
 
 class PrefsStoreFileTest : public ::testing::Test {
 protected:
@@ -338,6 +362,68 @@ TEST_F(PrefsStoreFileTest, ManyQuickFramesEndInTheLastFramesState) {
     }
     reopen(store);
     EXPECT_EQ(sorted(*store), model);
+}
+
+// Derived entries in frames the writer commits one by one and in frames merged while the file
+// is locked: the file ends as the store reads, whatever changed the source or the derived entry
+// directly in between.
+TEST_F(PrefsStoreFileTest, DerivedEntriesReachTheFileAsTheStoreReadsThem) {
+    std::mt19937 rng(11);
+    Entries model;
+    auto store = open();
+    auto entry = std::make_shared<DerivingEntry>();
+    std::optional<WriteLock> lock;
+    for (int frame = 0; frame < 300; ++frame) {
+        if (frame == 100) lock.emplace(file());
+        if (frame == 200) lock.reset();
+        for (int n = static_cast<int>(rng() % 4); n > 0; --n) {
+            const std::string text = std::to_string(frame) + "/" + std::to_string(n);
+            switch (rng() % 8) {
+                case 0:
+                    store->SetString("source", text);
+                    model["source"] = text;
+                    break;
+                case 1:
+                    store->SetString("sum", text);
+                    model["sum"] = text;
+                    break;
+                case 2:
+                    store->DeleteKey("source");
+                    model.erase("source");
+                    break;
+                case 3:
+                    store->DeleteKey("sum");
+                    model.erase("sum");
+                    break;
+                case 4:
+                    if (rng() % 10 == 0) {
+                        store->DeleteAll();
+                        model.clear();
+                    }
+                    break;
+                case 5:
+                    ASSERT_EQ(store->HasKey("sum"), model.contains("sum"));
+                    break;
+                default:
+                    entry->text = text;
+                    store->queue(entry);
+                    // Written by the next read at the latest.
+                    store->GetInt("other");
+                    model["source"] = text;
+                    model["sum"] = reversed(text);
+            }
+        }
+        store->endFrame();
+        if (frame % 50 == 49) {
+            ASSERT_EQ(sorted(*store), model) << frame;
+            if (!lock) {
+                reopen(store);
+                ASSERT_EQ(sorted(*store), model) << frame;
+            }
+        }
+    }
+    ASSERT_TRUE(store->flush(std::chrono::seconds(5)));
+    EXPECT_EQ(fileEntries(file()), model);
 }
 
 TEST_F(PrefsStoreFileTest, FlushPutsChangesOnDiskWithoutEndFrame) {
@@ -711,6 +797,60 @@ TEST(PrefsStoreBackendTest, AQueuedEntryIsWrittenOnceAFrameBeforeWhatComesAfterI
     store.endFrame();
     EXPECT_TRUE(gone.expired());
     EXPECT_EQ(store.GetString("record"), "owner gone");
+}
+
+// A derived entry is taken only when read, from the source's text at that time, and stays what
+// it was when the source or the entry itself is changed directly.
+TEST(PrefsStoreDerivedTest, ADerivedEntryReadsAsTakenFromItsSourceUntilChangedDirectly) {
+    PrefsStore store(makeMemoryBackend());
+    auto entry = std::make_shared<DerivingEntry>();
+    for (const char* text : {"one", "two", "three"}) {
+        entry->text = text;
+        store.queue(entry);
+        store.endFrame();
+    }
+    EXPECT_EQ(*entry->derivations, 0) << "handed over, not read";
+    EXPECT_EQ(store.GetString("sum"), "eerht");
+    EXPECT_EQ(store.GetString("sum"), "eerht");
+    EXPECT_EQ(*entry->derivations, 1);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;  // after a hand-over of "handed"
+        Entries reads;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {{"source", "handed"s}, {"sum", "dednah"s}}},
+        {"the source set",
+         [&] { store.SetString("source", "direct"); },
+         {{"source", "direct"s}, {"sum", "dednah"s}}},
+        {"the source set as an int",
+         [&] { store.SetInt("source", 4); },
+         {{"source", 4}, {"sum", "dednah"s}}},
+        {"the source deleted", [&] { store.DeleteKey("source"); }, {{"sum", "dednah"s}}},
+        {"the entry set",
+         [&] { store.SetString("sum", "direct"); },
+         {{"source", "handed"s}, {"sum", "direct"s}}},
+        {"the entry deleted", [&] { store.DeleteKey("sum"); }, {{"source", "handed"s}}},
+        {"everything deleted", [&] { store.DeleteAll(); }, {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool sourceSetAfter : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (sourceSetAfter ? ", then the source set" : ""));
+            entry->text = "handed";
+            store.queue(entry);
+            store.endFrame();
+            c.change();
+            Entries expected = c.reads;
+            if (sourceSetAfter) {
+                store.SetString("source", "later");
+                expected["source"] = "later"s;
+            }
+            EXPECT_EQ(store.HasKey("sum"), expected.contains("sum"));
+            EXPECT_EQ(sorted(store), expected);
+            store.DeleteAll();
+        }
+    }
 }
 
 TEST(PrefsStoreBackendTest, ReportsWriteFailuresToTheLog) {
