@@ -1,12 +1,11 @@
 #include "corvel/story/StoredText.hpp"
 
+#include "corvel/platform/Md5.hpp"
+#include "corvel/platform/TextEncoding.hpp"
+
 namespace corvel {
 
 namespace {
-
-// Bytes of stored text between resume points: few points per record, little hashed again past
-// one.
-constexpr std::size_t kResumeSpacing = 4096;
 
 bool isAscii(char byte) {
     return static_cast<unsigned char>(byte) < 0x80;
@@ -23,6 +22,16 @@ bool pairsAcross(std::string_view text, std::string_view piece) {
            (byte(piece, 1) & 0xF0) == 0xB0;
 }
 
+// The checksum entry of a scrambled record: the scrambled MD5hex of the stored text. Pure, so
+// the store may compute it on another thread; it keeps only the scramble key.
+DerivedText checksumOfStored(char16_t scrambleKey) {
+    return [scrambleKey](std::string_view stored) {
+        std::string checksum;
+        appendXoredWtf8(checksum, md5Hex(stored), scrambleKey);
+        return checksum;
+    };
+}
+
 }  // namespace
 
 // ---- entries ----
@@ -33,7 +42,6 @@ void StoredText::Entries::insert(const_iterator at, std::string text) {
     texts_.insert(texts_.begin() + offset, std::move(text));
     scrambled_.insert(scrambled_.begin() + offset, std::string());
     touched_.insert(touched_.begin() + offset, true);
-    firstChanged_ = std::min(firstChanged_, i);
     firstMoved_ = std::min(firstMoved_, i);
 }
 
@@ -43,12 +51,10 @@ void StoredText::Entries::erase(const_iterator at) {
     texts_.erase(texts_.begin() + offset);
     scrambled_.erase(scrambled_.begin() + offset);
     touched_.erase(touched_.begin() + offset);
-    firstChanged_ = std::min(firstChanged_, i);
     firstMoved_ = std::min(firstMoved_, i);
 }
 
 void StoredText::Entries::resize(std::size_t size) {
-    firstChanged_ = std::min({firstChanged_, size, texts_.size()});
     firstMoved_ = std::min({firstMoved_, size, texts_.size()});
     texts_.resize(size);
     scrambled_.resize(size);
@@ -66,6 +72,7 @@ void StoredText::Entries::reserve(std::size_t size) {
 std::shared_ptr<StoredText> StoredText::plain(std::string key) {
     auto text = std::make_shared<StoredText>();
     text->key_ = std::move(key);
+    text->comma_ = ",";
     return text;
 }
 
@@ -108,12 +115,10 @@ void StoredText::writeTo(PrefsStore& store) {
     std::string& out = store.ownedString(key, *this, ours);
     if (!ours || &store != store_) joined_ = false;
     store_ = &store;
-    const std::size_t changedAt = update(out);
+    update(out);
     store.handOverOwnedString(key);
-    if (!scrambled_) return;
-    std::string checksum;
-    SecureKeystash::appendScrambled(checksum, digest(out, changedAt), *scrambled_);
-    store.SetString(scrambled_->checksumKey, std::move(checksum));
+    if (scrambled_)
+        store.setDerived(scrambled_->checksumKey, key, checksumOfStored(scrambled_->scrambleKey));
 }
 
 void StoredText::appendStored(std::string& out, std::string_view piece) const {
@@ -134,13 +139,73 @@ void StoredText::join(std::string& out, std::string_view plainPiece, std::string
     lastPlain_ = plainPiece.back();
 }
 
-std::size_t StoredText::update(std::string& out) {
+bool StoredText::fitsBetween(std::string_view plainPiece, std::string_view storedPiece,
+                             std::string_view before, std::string_view after) const {
+    if (!scrambled_) return true;
+    // With ASCII at both ends no character spans a seam, whatever its neighbours hold; an
+    // empty piece would make its neighbours meet.
+    return !plainPiece.empty() && isAscii(plainPiece.front()) && isAscii(plainPiece.back()) &&
+           !pairsAcross(before, storedPiece) && !pairsAcross(storedPiece, after);
+}
+
+bool StoredText::replaceHead(std::string& out) {
+    std::string stored;
+    appendStored(stored, head);
+    const std::string_view text(out);
+    if (!fitsBetween(head, stored, {}, text.substr(headEnd_))) return false;
+    out.replace(0, headEnd_, stored);
+    headEnd_ = stored.size();
+    lastHead_ = head;
+    return true;
+}
+
+std::size_t StoredText::replaceChanged(std::string& out, std::size_t moved) {
+    Entries& e = entries;
+    std::size_t rewriteFrom = moved;
+    std::string fresh;
+    for (const std::size_t i : e.changed_) {
+        if (i >= rewriteFrom) continue;
+        const std::string& plainText = e.texts_[i];
+        std::string_view stored = plainText;
+        if (scrambled_) {
+            fresh.clear();
+            appendStored(fresh, plainText);
+            std::string& cached = e.scrambled_[i];
+            // Rewritten with the bytes it had (a counter going back and forth): nothing to do.
+            if (fresh == cached) {
+                e.touched_[i] = false;
+                continue;
+            }
+            cached.swap(fresh);
+            stored = cached;
+        }
+        e.touched_[i] = false;
+        const std::size_t start = headEnd_ + (i == 0 ? 0 : entryEnds_[i - 1] + comma_.size());
+        const std::size_t end = headEnd_ + entryEnds_[i];
+        const std::string_view text(out);
+        if (!fitsBetween(plainText, stored, text.substr(0, start), text.substr(end))) {
+            rewriteFrom = i;
+            continue;
+        }
+        out.replace(start, end - start, stored);
+        // Every entry from this one on ends that much later or earlier.
+        if (stored.size() != end - start) {
+            for (std::size_t k = i; k < entryEnds_.size(); ++k)
+                entryEnds_[k] = entryEnds_[k] - (end - start) + stored.size();
+        }
+    }
+    e.changed_.clear();
+    return rewriteFrom;
+}
+
+void StoredText::update(std::string& out) {
     const std::vector<std::string>& texts = entries.texts_;
     const std::size_t count = texts.size();
     std::string stored;
-    const bool whole = !joined_ || head != lastHead_;
+    bool whole = !joined_;
     // Until it is done, the store's text matches no bookkeeping.
     joined_ = false;
+    if (!whole && head != lastHead_) whole = !replaceHead(out);
     std::size_t from = 0;  // the first entry written again
     if (whole) {
         out.clear();
@@ -151,21 +216,20 @@ std::size_t StoredText::update(std::string& out) {
         headEnd_ = out.size();
         lastHead_ = head;
         entryEnds_.clear();
+        entries.changed_.clear();
     } else {
-        from = std::min(entries.firstChanged_, count);
-        if (scrambled_) from = firstDiffering(from);
+        from = replaceChanged(out, std::min(entries.firstMoved_, count));
         // The last byte before the first entry written again: that entry's predecessor, the
         // comma after an empty one, or the head's.
         if (from == 0 || !texts[from - 1].empty())
             lastPlain_ = from == 0 ? (head.empty() ? 0 : head.back()) : texts[from - 1].back();
         else
             lastPlain_ = from > 1 ? ',' : (head.empty() ? 0 : head.back());
-        out.resize(from == 0 ? headEnd_ : entryEnds_[from - 1]);
+        out.resize(headEnd_ + (from == 0 ? 0 : entryEnds_[from - 1]));
         entryEnds_.resize(from);
     }
-    const std::size_t changedAt = whole ? 0 : out.size();
     for (std::size_t i = from; i < count; ++i) {
-        if (i > 0) join(out, ",", scrambled_ ? std::string_view(comma_) : ",");
+        if (i > 0) join(out, ",", comma_);
         if (scrambled_) {
             std::string& cached = entries.scrambled_[i];
             if (entries.touched_[i]) {
@@ -177,50 +241,17 @@ std::size_t StoredText::update(std::string& out) {
             join(out, texts[i], texts[i]);
         }
         entries.touched_[i] = false;
-        entryEnds_.push_back(out.size());
+        entryEnds_.push_back(out.size() - headEnd_);
     }
     stored.clear();
     appendStored(stored, tail);
     join(out, tail, stored);
-    entries.firstChanged_ = count;
     entries.firstMoved_ = count;
     joined_ = seamless_;
-    if (seamless_) return changedAt;
+    if (seamless_) return;
     // A join the pieces cannot make: the whole text scrambled at once, and again next time.
     out.clear();
     appendStored(out, text());
-    return 0;
-}
-
-std::size_t StoredText::firstDiffering(std::size_t from) {
-    Entries& e = entries;
-    const std::size_t moved = std::min(e.firstMoved_, e.texts_.size());
-    std::string fresh;
-    for (; from < moved; ++from) {
-        if (!e.touched_[from]) continue;
-        fresh.clear();
-        appendStored(fresh, e.texts_[from]);
-        e.touched_[from] = false;
-        if (fresh != e.scrambled_[from]) {
-            e.scrambled_[from] = std::move(fresh);
-            break;
-        }
-    }
-    return from;
-}
-
-std::string StoredText::digest(const std::string& out, std::size_t changedAt) {
-    if (resumes_.empty()) resumes_.emplace_back();
-    resumes_.resize(std::min(resumes_.size(), changedAt / kResumeSpacing + 1));
-    Md5 md5 = resumes_.back();
-    std::size_t at = (resumes_.size() - 1) * kResumeSpacing;
-    const std::string_view text(out);
-    for (; at + kResumeSpacing <= text.size(); at += kResumeSpacing) {
-        md5.update(text.substr(at, kResumeSpacing));
-        resumes_.push_back(md5);
-    }
-    md5.update(text.substr(at));
-    return md5.hex();
 }
 
 }  // namespace corvel

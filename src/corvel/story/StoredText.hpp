@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "corvel/flow/SecureKeystash.hpp"
-#include "corvel/platform/Md5.hpp"
 #include "corvel/platform/PrefsStore.hpp"
 
 namespace corvel {
@@ -17,15 +16,15 @@ namespace corvel {
 // The stored JSON text of a story record, kept in pieces so that a change rewrites only the
 // piece it touches: a head, one piece per entry (joined with commas) and a tail. The store takes
 // the text at most once a frame (PrefsStore::queue), scrambled on the way for the records of the
-// scrambled store: its own string is rewritten in place from the first changed piece on, and
-// only the changed entries are scrambled again. The checksum of a scrambled record covers the
-// whole text, so hashing starts again at the last resume point before the first change: a record
-// that grows at its end costs what was added, one changed at its start costs its whole digest.
+// scrambled store: its own string is changed in place, a changed entry or head overwritten where
+// it stands (the rest moved when its length changes), and everything from an inserted or erased
+// entry on written again. Only changed entries are scrambled again. The checksum of a scrambled
+// record covers the whole text, so it is left to the store to compute when it is needed
+// (PrefsStore::setDerived): off the frame thread, or on reading it.
 class StoredText : public QueuedEntry, public std::enable_shared_from_this<StoredText> {
 public:
     // The entries' texts. Every access that can change an entry counts as a change of it, so
-    // the hand-over scrambles only the entries changed and starts at the first whose stored
-    // bytes differ.
+    // the hand-over scrambles and rewrites only the entries changed.
     class Entries {
     public:
         using const_iterator = std::vector<std::string>::const_iterator;
@@ -56,8 +55,9 @@ public:
     private:
         friend class StoredText;
         void touch(std::size_t i) {
-            firstChanged_ = std::min(firstChanged_, i);
+            if (touched_[i]) return;
             touched_[i] = true;
+            changed_.push_back(i);
         }
 
         std::vector<std::string> texts_;
@@ -65,8 +65,9 @@ public:
         std::vector<std::string> scrambled_;
         // Entries that may have changed since; a new entry counts as one.
         std::vector<char> touched_;
-        // The entries before it are as last handed over, at the same positions.
-        std::size_t firstChanged_ = 0;
+        // The positions of the entries touched in place, so a hand-over does not look at all;
+        // those from firstMoved_ on may name other entries by now and are written again anyway.
+        std::vector<std::size_t> changed_;
         // The entries before it are where they were: none was inserted or erased before them.
         std::size_t firstMoved_ = 0;
     };
@@ -94,14 +95,17 @@ private:
     // Appends a piece, noting whether it joins the text before it differently from the whole
     // text encoded at once.
     void join(std::string& out, std::string_view plainPiece, std::string_view storedPiece);
-    // Brings the store's text up to date; the offset of its first byte that may have changed.
-    std::size_t update(std::string& out);
-    // The first entry from `from` on that no longer stores as it did; entries rewritten with
-    // their old bytes keep their place, which a counter going back and forth does.
-    std::size_t firstDiffering(std::size_t from);
-    // The MD5 of the scrambled text, hashed again from the last resume point at or before
-    // `changedAt`.
-    std::string digest(const std::string& out, std::size_t changedAt);
+    // Brings the store's text up to date.
+    void update(std::string& out);
+    // Overwrites the head where it stands; false when its seam with the entries forbids it.
+    bool replaceHead(std::string& out);
+    // Overwrites the entries changed in place where they stand; the first that cannot be,
+    // because of a seam, and the entries after it are left to be written again.
+    std::size_t replaceChanged(std::string& out, std::size_t moved);
+    // Whether the stored piece can stand between the stored bytes before and after it as the
+    // whole text scrambled at once would store it.
+    bool fitsBetween(std::string_view plainPiece, std::string_view storedPiece,
+                     std::string_view before, std::string_view after) const;
 
     std::string key_;  // the store key of a plain entry
     std::optional<SecureKeystash::Entry> scrambled_;
@@ -114,11 +118,9 @@ private:
     char lastPlain_ = 0;    // the last byte joined, before encoding
     std::string lastHead_;
     std::size_t headEnd_ = 0;
+    // Where each entry ends, counted from headEnd_, so a head of another length moves none.
     std::vector<std::size_t> entryEnds_;
     std::string comma_;  // "," as stored
-    // resumes_[k] is the MD5 of the stored text's first k * kResumeSpacing bytes: a change
-    // hashes again only what follows the last point before it.
-    std::vector<Md5> resumes_;
 };
 
 }  // namespace corvel

@@ -1,13 +1,16 @@
 #include "corvel/story/StoredText.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "WriteLock.hpp"
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/Md5.hpp"
 #include "corvel/platform/World.hpp"
@@ -183,6 +186,174 @@ TEST(StoredText, EntriesRewrittenWithTheirOldTextAreStoredAsTheWholeText) {
         },
     };
     handOverAfterEach(world, *record, changes);
+}
+
+// Entries and heads changed where they stand, to the same length, longer or shorter, several in
+// one frame, next to entries that are inserted or erased, with texts whose ends are not ASCII
+// or become empty, under keys that turn ASCII into surrogates: the store reads the whole text
+// scrambled and its checksum, also when it is read only after several hand-overs.
+TEST(StoredText, EntriesAndHeadsOverwrittenInPlaceAreStoredAsTheWholeText) {
+    for (const std::int32_t key : {23485, 0xD800, 0xDC00 ^ 'a', 0xDC00 ^ ',', 0x0041}) {
+        SCOPED_TRACE(key);
+        SecureKeystash::configure({key, "_cks"});
+        World world;
+        const auto record = StoredText::scrambled("record");
+        record->head = "{\"n\":7,\"entries\":[";
+        record->tail = "]}";
+        const auto entry = [](int i) { return "{\"n\":" + std::to_string(i) + "}"; };
+        auto& e = record->entries;
+        const std::vector<std::function<void()>> changes = {
+            [&] {
+                for (int i = 0; i < 200; ++i) e.push_back(entry(i));
+            },
+            [&] { e[100] = entry(900); },  // the same length
+            [&] { e[100] = entry(90000); },
+            [&] { e[100] = entry(1); },
+            [&] { e[0] = entry(-1); },
+            [&] { e.back() = entry(-2000); },
+            [&] {
+                e[150] = entry(150150);
+                e[20] = entry(2);
+                e[180] = entry(18);
+            },
+            [&] { record->head = "{\"n\":8,\"entries\":["; },
+            [&] { record->head = "{\"n\":10000,\"entries\":["; },
+            [&] {
+                record->head = "{\"n\":9,\"entries\":[";
+                e[0] = entry(0);
+            },
+            [&] {
+                e[50] = entry(5050);
+                e.insert(e.begin() + 30, entry(-30));
+                e[10] = entry(1010);
+            },
+            [&] {
+                e[60] = entry(6);
+                e.erase(e.begin() + 70);
+            },
+            [&] { e[40] = "\xC3\xA9" + entry(40) + "\xC3\xA9"; },
+            [&] { e[40] = entry(40); },
+            [&] { e[41] = ""; },
+            [&] {
+                e[41] = entry(41);
+                e[42] = "";
+            },
+            [&] { e[42] = "\xF0\x9F\x8E\xB2"; },
+            [&] { e[42] = "a"; },
+            [&] { record->tail = "],\"more\":\"\xE2\x82\xAC\"}"; },
+        };
+        for (std::size_t step = 0; step < changes.size(); ++step) {
+            SCOPED_TRACE(step);
+            changes[step]();
+            record->queue();
+            world.store().endFrame();
+            if (step % 3 != 1) expectStoredAsWhole(world, *record, "record");
+        }
+        EXPECT_EQ(SecureKeystash::GetString("record"), record->text());
+    }
+    SecureKeystash::configure({});
+}
+
+// The checksum is derived from the stored text when read; the value or the checksum set or
+// deleted directly between hand-overs reads as the store was left then, and the next hand-over
+// stores the record whole again.
+TEST(StoredText, AValueOrChecksumChangedDirectlyBetweenHandOversReadsAsLeft) {
+    World world;
+    PrefsStore& store = world.store();
+    const auto record = StoredText::scrambled("record");
+    record->head = "{\"entries\":[";
+    record->tail = "]}";
+    for (int i = 0; i < 40; ++i) record->entries.push_back("{\"n\":" + std::to_string(i) + "}");
+    const std::string valueKey = md5Hex("record");
+    const std::string checksumKey = md5Hex("record_cks");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool checksumLeft;  // the checksum of the text handed over is still stored
+        bool valueLeft;     // the value handed over is still stored
+    };
+    const std::vector<Case> cases = {
+        {"the value set", [&] { store.SetString(valueKey, "{}"); }, true, false},
+        {"the value deleted", [&] { store.DeleteKey(valueKey); }, true, false},
+        {"the checksum set", [&] { store.SetString(checksumKey, "forged"); }, false, true},
+        {"the checksum set as an int", [&] { store.SetInt(checksumKey, 1); }, false, true},
+        {"the checksum deleted", [&] { store.DeleteKey(checksumKey); }, false, true},
+        {"everything deleted", [&] { store.DeleteAll(); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record->entries[7] = "{\"case\":\"" + std::string(c.name) + "\"}";
+        record->queue();
+        store.endFrame();
+        const std::string handed = SecureKeystash::xorEncryptDecrypt(record->text());
+        c.change();
+        const std::string* stored = store.findString(valueKey);
+        const std::string* checksum = store.findString(checksumKey);
+        EXPECT_EQ(stored && *stored == handed, c.valueLeft);
+        EXPECT_EQ(checksum && *checksum == SecureKeystash::xorEncryptDecrypt(md5Hex(handed)),
+                  c.checksumLeft);
+        if (!c.valueLeft || !c.checksumLeft) {
+            const auto& log = currentLog().capture();
+            const std::size_t logged = log.size();
+            EXPECT_NE(SecureKeystash::GetString("record"), record->text());
+            // A missing value reads as missing, a mismatch with a warning.
+            EXPECT_EQ(log.size(), logged + (store.HasKey(valueKey) ? 1 : 0));
+        }
+        record->entries[8] = "{\"after\":\"" + std::string(c.name) + "\"}";
+        record->queue();
+        store.endFrame();
+        expectStoredAsWhole(world, *record, "record");
+    }
+}
+
+// A store file: the writer takes the checksum from the text of the frame it commits, also of
+// frames merged while the file is locked, so reopened, the record reads back whole and checked.
+TEST(StoredText, AScrambledRecordReadsBackFromTheFileAfterFramesMergedWhileItWasLocked) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("corvel-stored-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "prefs.db";
+    const auto record = StoredText::scrambled("record");
+    record->head = "{\"n\":1,\"entries\":[";
+    record->tail = "]}";
+    const auto openWorld = [&] {
+        WorldOptions options;
+        options.store = std::make_shared<PrefsStore>(openSqliteBackend(file));
+        return std::make_unique<World>(std::move(options));
+    };
+    {
+        auto world = openWorld();
+        PrefsStore& store = world->store();
+        for (int i = 0; i < 300; ++i)
+            record->entries.push_back("{\"n\":" + std::to_string(i) + "}");
+        record->queue();
+        store.endFrame();
+        ASSERT_TRUE(store.flush());
+        testsupport::WriteLock lock(file);
+        const std::vector<std::function<void()>> frames = {
+            [&] { record->entries[10] = "{\"n\":-10}"; },
+            [&] { record->head = "{\"n\":22,\"entries\":["; },
+            [&] { store.SetString(md5Hex("record_cks"), "forged"); },
+            [&] { record->entries[20] = "{\"n\":\"caf\xC3\xA9\"}"; },
+            [&] { record->entries.push_back("{\"n\":\"last\"}"); },
+        };
+        for (const auto& frame : frames) {
+            frame();
+            record->queue();
+            store.endFrame();
+        }
+        EXPECT_FALSE(store.flush()) << "locked";
+        lock.release();
+        ASSERT_TRUE(store.flush(std::chrono::seconds(5)));
+        expectStoredAsWhole(*world, *record, "record");
+    }
+    {
+        auto world = openWorld();
+        expectStoredAsWhole(*world, *record, "record");
+        EXPECT_EQ(SecureKeystash::GetString("record"), record->text());
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
