@@ -7,6 +7,8 @@
 //                  scrambled and hashed), as when every frame holds one change
 //   whole rewrite  what each change cost on top before: the record's JSON tree, its text,
 //                  scrambling and the store write (16 to a frame)
+//   +frame, file   change+frame with the store on a SQLite file: what the frame thread still
+//                  pays to hand the record to the writer, which hashes and commits it
 // Only the change is timed (manual time, in thread CPU time); the rest of its frame and restoring
 // the record's size between changes are not.
 
@@ -20,9 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.hpp"
 #include "corvel/content/Registry.hpp"
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/PrefsStore.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/story/GameDictionary.hpp"
 #include "corvel/story/GameLogger.hpp"
@@ -46,13 +50,21 @@ double threadSeconds() {
 }
 constexpr float kDt = 0.02f;
 
-enum Row { kChange = 0, kChangeAndFrame = 1, kWholeRewrite = 2 };
+enum Row { kChange = 0, kChangeAndFrame = 1, kWholeRewrite = 2, kChangeAndFrameOnFile = 3 };
 constexpr std::size_t kChangesPerFrame = 16;
 
 std::string numbered(const char* prefix, std::size_t i) {
     std::string digits = std::to_string(i);
     if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
     return prefix + digits;
+}
+
+// The row's store: the default in-memory one, or a SQLite file in a folder of its own.
+WorldOptions storeFor(const benchmark::State& state, const bench::TempDir& dir) {
+    WorldOptions options;
+    if (state.range(1) == kChangeAndFrameOnFile)
+        options.store = std::make_shared<PrefsStore>(openSqliteBackend(dir.path() / "prefs.db"));
+    return options;
 }
 
 template <class Definition>
@@ -68,7 +80,8 @@ Definition& define(World& world, const char* className, const std::string& key) 
 template <class Change, class Restore, class Rewrite>
 void timeChanges(benchmark::State& state, World& world, Change change, Restore restore,
                  Rewrite rewrite) {
-    const auto row = static_cast<Row>(state.range(1));
+    const auto row = state.range(1) == kChangeAndFrameOnFile ? kChangeAndFrame
+                                                             : static_cast<Row>(state.range(1));
     world.store().endFrame();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -93,14 +106,16 @@ void timeChanges(benchmark::State& state, World& world, Change change, Restore r
 
 void rows(benchmark::internal::Benchmark* b) {
     for (long size : {1, 100, 10000})
-        for (long row : {kChange, kChangeAndFrame, kWholeRewrite}) b->Args({size, row});
+        for (long row : {kChange, kChangeAndFrame, kWholeRewrite, kChangeAndFrameOnFile})
+            b->Args({size, row});
     b->ArgNames({"size", "row"})->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 // ---- game log: one line more ----
 
 void BM_StoryGameLogLine(benchmark::State& state) {
-    World world;
+    const bench::TempDir dir;
+    World world(storeFor(state, dir));
     auto& logger = world.createObject("Log").AddComponent<GameLogger>();
     world.frame(kDt);
     const auto size = static_cast<std::size_t>(state.range(0));
@@ -130,7 +145,8 @@ BENCHMARK(BM_StoryGameLogLine)->Apply(rows);
 // the panels show pile those up (a cost of the panels, not of the stored record).
 
 void BM_StoryInventoryRemoveOne(benchmark::State& state) {
-    World world;
+    const bench::TempDir dir;
+    World world(storeFor(state, dir));
     world.createObject("Translation").AddComponent<TranslationManager>();
     const auto size = static_cast<std::size_t>(state.range(0));
     std::vector<InventoryItem*> items;
@@ -154,7 +170,8 @@ BENCHMARK(BM_StoryInventoryRemoveOne)->Apply(rows);
 // ---- dictionary: a new value for a key ----
 
 void BM_StoryDictionarySet(benchmark::State& state) {
-    World world;
+    const bench::TempDir dir;
+    World world(storeFor(state, dir));
     const auto size = static_cast<std::size_t>(state.range(0));
     std::vector<std::string> keys;
     GameDictionary::Map map;
@@ -181,7 +198,8 @@ BENCHMARK(BM_StoryDictionarySet)->Apply(rows);
 // ---- timeline: one event more, in a later year ----
 
 void BM_StoryTimelineEvent(benchmark::State& state) {
-    World world;
+    const bench::TempDir dir;
+    World world(storeFor(state, dir));
     world.createObject("Translation").AddComponent<TranslationManager>();
     world.createObject("Values").AddComponent<valueManager>();
     auto object = std::make_unique<SceneObject>("Years");
@@ -230,7 +248,8 @@ BOOST_DESCRIBE_STRUCT(WholeQuestBook, (),
                       (nrOfQuests, nrOfActiveQuests, nrOfFinishedQuests, quests, activeQuests))
 
 void BM_StoryQuestFinish(benchmark::State& state) {
-    World world;
+    const bench::TempDir dir;
+    World world(storeFor(state, dir));
     world.createObject("Translation").AddComponent<TranslationManager>();
     const auto size = static_cast<std::size_t>(state.range(0));
     for (std::size_t i = 0; i < size; ++i)
