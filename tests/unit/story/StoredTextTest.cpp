@@ -251,6 +251,18 @@ TEST(StoredText, EntriesAndHeadsOverwrittenInPlaceAreStoredAsTheWholeText) {
         }
         EXPECT_EQ(SecureKeystash::GetString("record"), record->text());
     }
+    // An empty last entry and no tail leave the head's last character at the end of the text;
+    // under this key it becomes a high surrogate, which the entry's first letter, written in
+    // place, would pair with.
+    SecureKeystash::configure({0xDC00 ^ 'a', "_cks"});
+    World world;
+    const auto record = StoredText::scrambled("record");
+    record->head = "[\"\xD0\x96";  // ends in U+0416
+    const std::vector<std::function<void()>> changes = {
+        [&] { record->entries.push_back(""); },
+        [&] { record->entries[0] = "a\"]"; },
+    };
+    handOverAfterEach(world, *record, changes);
     SecureKeystash::configure({});
 }
 
