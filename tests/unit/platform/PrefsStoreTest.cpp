@@ -133,11 +133,11 @@ std::string reversed(std::string_view text) {
 }
 
 // A text kept up to date in place under "source", with "sum" derived from it, as a scrambled
-// record keeps its checksum; counts the derivations.
+// record keeps its checksum; counts the derivations, which a file's writer makes on its thread.
 class DerivingEntry final : public QueuedEntry {
 public:
     std::string text;
-    std::shared_ptr<int> derivations = std::make_shared<int>(0);
+    std::shared_ptr<std::atomic<int>> derivations = std::make_shared<std::atomic<int>>(0);
     bool sets(const std::string& key) const override { return key == "source" || key == "sum"; }
     void writeTo(PrefsStore& store) override {
         bool ours = false;
@@ -809,10 +809,10 @@ TEST(PrefsStoreDerivedTest, ADerivedEntryReadsAsTakenFromItsSourceUntilChangedDi
         store.queue(entry);
         store.endFrame();
     }
-    EXPECT_EQ(*entry->derivations, 0) << "handed over, not read";
+    EXPECT_EQ(entry->derivations->load(), 0) << "handed over, not read";
     EXPECT_EQ(store.GetString("sum"), "eerht");
     EXPECT_EQ(store.GetString("sum"), "eerht");
-    EXPECT_EQ(*entry->derivations, 1);
+    EXPECT_EQ(entry->derivations->load(), 1);
 
     struct Case {
         const char* name;
