@@ -92,6 +92,7 @@ std::string checksumOf(const std::string& stored, const SecureKeystash::Entry& e
     if (stored.size() <= kRememberedText) {
         entry.knownScrambled = stored;
         entry.knownChecksum = checksum;
+        entry.knownText.reset();
     }
     return checksum;
 }
@@ -106,21 +107,44 @@ std::string unscrambled(const std::string& stored) {
     return text;
 }
 
-// The text form of an amount, from a small table of the amounts formatted last: a value is
-// written at every change, mostly with one of a few amounts, and formatting a float costs far
-// more than finding it again. The text stays valid until the next call.
-std::string_view amountText(float value) {
-    struct Formatted {
-        std::uint32_t bits = 0;
-        bool set = false;
-        std::string text;
-    };
-    thread_local std::array<Formatted, 256> table;
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+// An amount as it is stored: its text, scrambled, and the checksum of that.
+struct ScrambledAmount {
+    std::uint64_t id = 0;
+    bool set = false;
+    std::string text;
+    std::string scrambled;
+    std::string checksum;
+};
+thread_local std::array<ScrambledAmount, 256> scrambledAmounts;
+
+// The stored form of an amount, from a small table of the amounts written last: a value is
+// written at every change, mostly with one of a few amounts, and formatting, scrambling and
+// hashing its text cost far more than finding it again. `id` tells amounts of each kind apart;
+// the form stays valid until the next call or the next settings.
+template <class MakeText>
+const ScrambledAmount& scrambledAmount(std::uint64_t id, MakeText makeText) {
     // Fibonacci hashing: the top byte of the product spreads neighbouring amounts.
-    Formatted& slot = table[(bits * 2654435769u) >> 24];
-    if (!slot.set || slot.bits != bits) slot = {bits, true, floatText(value)};
-    return slot.text;
+    ScrambledAmount& slot = scrambledAmounts[(id * 0x9E3779B97F4A7C15ull) >> 56];
+    if (slot.set && slot.id == id) return slot;
+    slot.id = id;
+    slot.set = true;
+    slot.text = makeText();
+    slot.scrambled.clear();
+    appendXoredWtf8(slot.scrambled, slot.text, scrambleKey());
+    slot.checksum.clear();
+    appendXoredWtf8(slot.checksum, md5Hex(slot.scrambled), scrambleKey());
+    return slot;
+}
+
+// SetString of an amount's text, with its stored form already at hand.
+void setAmount(std::string_view key, const ScrambledAmount& amount) {
+    const SecureKeystash::Entry& entry = SecureKeystash::entryOf(key);
+    entry.knownScrambled = amount.scrambled;
+    entry.knownChecksum = amount.checksum;
+    entry.knownText = amount.text;
+    PrefsStore& store = currentStore();
+    store.SetString(entry.valueKey, amount.scrambled);
+    store.SetString(entry.checksumKey, amount.checksum);
 }
 
 // The read of an entry whose checksum fails: "", with a warning, as the caller then starts
@@ -146,7 +170,10 @@ std::optional<std::string> read(std::string_view key) {
     // test as decoding the stored one and comparing code units, but cannot be fooled by the
     // replacement characters a decode of edited bytes yields.
     if (!checksum || *checksum != checksumOf(*stored, entry)) return rejected(key);
-    return unscrambled(*stored);
+    // A short text that passed is now the entry's known one.
+    if (stored->size() > kRememberedText) return unscrambled(*stored);
+    if (!entry.knownText) entry.knownText = unscrambled(*stored);
+    return *entry.knownText;
 }
 
 }  // namespace
@@ -155,6 +182,7 @@ void SecureKeystash::configure(const KeystashSettings& settings) {
     current = settings;
     entries.clear();
     shortScrambled.clear();
+    scrambledAmounts = {};
 }
 
 const SecureKeystash::Entry& SecureKeystash::entryOf(std::string_view key) {
@@ -208,7 +236,8 @@ std::string SecureKeystash::GetString(std::string_view key, std::string_view def
 }
 
 void SecureKeystash::SetInt(std::string_view key, std::int32_t value) {
-    SetString(key, int32Text(value));
+    const auto id = std::uint64_t{std::bit_cast<std::uint32_t>(value)};
+    setAmount(key, scrambledAmount(id, [value] { return int32Text(value); }));
 }
 
 std::int32_t SecureKeystash::GetInt(std::string_view key) {
@@ -216,7 +245,9 @@ std::int32_t SecureKeystash::GetInt(std::string_view key) {
 }
 
 void SecureKeystash::SetFloat(std::string_view key, float value) {
-    SetString(key, amountText(value));
+    // Apart from the ints by the high half.
+    const auto id = (std::uint64_t{1} << 32) | std::bit_cast<std::uint32_t>(value);
+    setAmount(key, scrambledAmount(id, [value] { return floatText(value); }));
 }
 
 float SecureKeystash::GetFloat(std::string_view key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,8 @@ public:
         // taken once per text, not per access.
         mutable std::string knownScrambled;
         mutable std::string knownChecksum;
+        // What knownScrambled reads as, once known.
+        mutable std::optional<std::string> knownText;
     };
 
     // For the worlds of this thread from now on; the content loader passes game.json's.

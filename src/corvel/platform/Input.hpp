@@ -49,9 +49,10 @@ public:
     bool GetKey(std::string_view name) const;
     bool GetKeyDown(std::string_view name) const;
     bool GetKeyUp(std::string_view name) const;
-    bool GetKey(KeyCode code) const { return GetKey(keyName(code)); }
-    bool GetKeyDown(KeyCode code) const { return GetKeyDown(keyName(code)); }
-    bool GetKeyUp(KeyCode code) const { return GetKeyUp(keyName(code)); }
+    // Mostly asked every frame with no key pressed: the name is looked up only when one is.
+    bool GetKey(KeyCode code) const { return !held_.empty() && GetKey(keyName(code)); }
+    bool GetKeyDown(KeyCode code) const { return !down_.empty() && GetKeyDown(keyName(code)); }
+    bool GetKeyUp(KeyCode code) const { return !up_.empty() && GetKeyUp(keyName(code)); }
     // Held until setKey(name, false). A key pressed and released between two frames goes down
     // and up in the next one.
     void setKey(std::string_view name, bool held);
@@ -76,7 +77,7 @@ public:
 
 private:
     static bool contains(const std::unordered_set<std::string>& set, std::string_view name) {
-        return set.find(std::string(name)) != set.end();
+        return !set.empty() && set.find(std::string(name)) != set.end();
     }
 
     bool pointerHeld_ = false;

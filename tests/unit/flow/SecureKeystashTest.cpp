@@ -199,6 +199,37 @@ TEST_F(SecureKeystashTest, EditedEntriesAreRejectedButStillPresent) {
     }
 }
 
+TEST_F(SecureKeystashTest, AReadFollowsEntriesReplacedInTheStoreByValidOnes) {
+    // What a value last read or wrote is remembered; another valid pair put under its keys
+    // (another key's entries, as a restored backup brings them) must read as what it holds.
+    const auto copyEntries = [&](const std::string& from, const std::string& to) {
+        store().SetString(md5Hex(to), *valueEntry(from));
+        store().SetString(md5Hex(to + "_cks"), *checksumEntry(from));
+    };
+    SecureKeystash::SetInt("k", 7);
+    SecureKeystash::SetFloat("f", 2.5f);
+    SecureKeystash::SetString("s", "seven");
+    ASSERT_EQ(SecureKeystash::GetInt("k"), 7);
+    ASSERT_EQ(SecureKeystash::GetFloat("f"), 2.5f);
+    SecureKeystash::SetInt("other int", 8);
+    SecureKeystash::SetFloat("other float", -1.5f);
+    SecureKeystash::SetString("other text", "eight");
+
+    copyEntries("other int", "k");
+    copyEntries("other float", "f");
+    copyEntries("other text", "s");
+
+    EXPECT_EQ(SecureKeystash::GetInt("k"), 8);
+    EXPECT_EQ(SecureKeystash::GetFloat("f"), -1.5f);
+    EXPECT_EQ(SecureKeystash::GetString("s"), "eight");
+    // And back: the amount written before is stored afresh, not taken for the one read last.
+    SecureKeystash::SetInt("k", 7);
+    EXPECT_EQ(SecureKeystash::GetInt("k"), 7);
+    EXPECT_EQ(*valueEntry("k"), scrambledAscii("7", defaultKey));
+    EXPECT_EQ(*checksumEntry("k"),
+              scrambledAscii(md5Hex(scrambledAscii("7", defaultKey)), defaultKey));
+}
+
 // Under the default key, U+8000..U+83FF scramble to high surrogates and U+8400..U+87FF to low
 // ones, while astral characters scramble to two BMP characters.
 const std::vector<std::string>& roundTripTexts() {
