@@ -220,6 +220,7 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
                 entry.cardPropability = script->cardPropability;
                 entry.drawLimit = drawLimitOf(*script);
                 entry.isHighPriorityCard = script->isHighPriorityCard;
+                entry.plain = entry.first == here && conditions_.decidedBySlots(entry.conditions);
             }
             indexedCards_.push_back(entry);
             indexedRoots_.push_back(card);
@@ -270,6 +271,14 @@ float CardStack::collectCandidates(const Candidates& found) const {
         const std::size_t start = indexedGroupStarts_[g];
         for (std::size_t i = start; i < indexedGroupStarts_[g + 1]; ++i) {
             const IndexedCard& entry = deck[i];
+            if (entry.plain) {
+                const bool drawable = conditions_.allHold(entry.conditions) &
+                                      (blocks.at(i - start) < 1) &
+                                      (draws.at(i - start) < entry.drawLimit);
+                passed[passing] = static_cast<std::uint32_t>(i);
+                passing += drawable;
+                continue;
+            }
             // An empty entry is never drawn; the duplicate test reports it. Conditions come
             // first, as their evaluation may report misconfigured values.
             if (!indexedRoots_[i] || !conditions_.allMet(entry.conditions)) continue;
@@ -287,27 +296,37 @@ float CardStack::collectCandidates(const Candidates& found) const {
         }
     }
 
-    found.ordinary.clear();
+    // Most candidates are ordinary cards with weights: those two lists are written through
+    // pointers into room made first, so no store of a list's end is read back per card. Not
+    // emptied before: growing them initializes only what they lacked.
+    found.ordinary.resize(passing);
+    found.weights.resize(passing);
     found.highPriority.clear();
-    found.weights.clear();
     found.missing.clear();
+    TemplateRef* const ordinary = found.ordinary.data();
+    propElement* const weights = found.weights.data();
+    const IndexedCard* const cards = deck.data();
+    const TemplateRef* const roots = indexedRoots_.data();
+    std::size_t ordinaryCount = 0, weightCount = 0;
     float weightSum = 0;
     for (std::size_t k = 0; k < passing; ++k) {
-        const IndexedCard& entry = deck[passed[k]];
-        const TemplateRef card = indexedRoots_[passed[k]];
+        const IndexedCard& entry = cards[passed[k]];
+        const TemplateRef card = roots[passed[k]];
         if (entry.isHighPriorityCard) {
             found.highPriority.push_back(card);
             continue;
         }
-        found.ordinary.push_back(card);
+        ordinary[ordinaryCount++] = card;
         if (entry.hasScript) {
-            found.weights.push_back({card, entry.cardPropability});
+            weights[weightCount++] = {card, entry.cardPropability};
             weightSum += entry.cardPropability;
         } else {
             // The weighted draw reports and skips it.
             found.missing.push_back(card);
         }
     }
+    found.ordinary.resize(ordinaryCount);
+    found.weights.resize(weightCount);
     return weightSum;
 }
 

@@ -272,6 +272,10 @@ private:
         std::uint32_t first = 0;
         bool hasScript = false;
         bool isHighPriorityCard = false;
+        // A card at its first occurrence whose conditions are decided by the slots: nothing
+        // of its check has an effect, so it is checked whole and without a branch on the
+        // outcome.
+        bool plain = false;
     };
     // What one rebuild finds, in deck order: the weights are those of the ordinary candidates
     // that have a card, `missing` the ordinary candidates that have none.

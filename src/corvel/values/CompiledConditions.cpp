@@ -80,6 +80,12 @@ void CompiledConditions::load(const valueManager* manager) {
     }
 }
 
+bool CompiledConditions::decidedBySlots(Range range) const {
+    for (std::uint32_t i = range.begin; i < range.end; ++i)
+        if (steps_[i].kind == Kind::delegated) return false;
+    return true;
+}
+
 bool CompiledConditions::met(std::uint32_t index) const {
     const Step& step = steps_[index];
     if (step.kind == Kind::compareValues) return amountsCompared(step);

@@ -51,6 +51,20 @@ public:
         }
         return true;
     }
+    // Whether every step of the list is decided from the slots: checking such a list asks
+    // nothing of the manager and logs nothing, so all of its steps may be checked.
+    bool decidedBySlots(Range range) const;
+    // allMet for a list decidedBySlots, with every step checked and no branch on any outcome:
+    // the deck's cards pass and fail their conditions in no order a branch could predict.
+    bool allHold(Range range) const {
+        if (!loaded_) return range.begin == range.end;
+        bool holds = true;
+        for (std::uint32_t i = range.begin; i < range.end; ++i) {
+            const Step& step = steps_[i];
+            holds &= step.kind == Kind::standard ? inBounds(step) : amountsCompared(step);
+        }
+        return holds;
+    }
 
 private:
     enum class Kind : std::uint8_t { standard, compareValues, delegated };
@@ -78,7 +92,8 @@ private:
     // inclusive.
     bool inBounds(const Step& step) const {
         const Slot& left = slots_[step.left];
-        return left.present && step.valueMin <= left.amount && left.amount <= step.valueMax;
+        // Non-short-circuit: the amount of an absent value is read but decides nothing.
+        return left.present & (step.valueMin <= left.amount) & (left.amount <= step.valueMax);
     }
     // A compareValues step: both values present and their amounts compared.
     bool amountsCompared(const Step& step) const;
