@@ -54,6 +54,12 @@ protected:
         program.load(valueManager::instance);
         log.clear();
         const bool met = program.allMet(range);
+        // The whole check the deck makes of such lists must decide alike, and log nothing.
+        if (program.decidedBySlots(range)) {
+            const std::size_t logged = log.size();
+            EXPECT_EQ(program.allHold(range), met);
+            EXPECT_EQ(log.size(), logged);
+        }
         return {met, std::move(log)};
     }
 
@@ -118,6 +124,12 @@ TEST_F(CompiledConditionsTest, ListsDecideAsTheValueManagerDecides) {
          {between(V::money, 0, 50), ofType(static_cast<Type>(7), V::army), between(V::army, 0, 9)},
          false},
         {"every one holds", {between(V::money, 0, 50), noneHeld, dictionary}, true},
+        {"the second of two decided ones fails",
+         {between(V::money, 0, 50), compare(V::people, Cmp::lessThan, V::army)},
+         false},
+        {"two decided ones hold",
+         {compare(V::people, Cmp::greaterThan, V::army), between(V::army, 0, 9)},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +170,9 @@ TEST_F(CompiledConditionsTest, AmountsAndTheRegistryAreReadAtLoad) {
     world.frame(0.02f);
     program.load(valueManager::instance);
     EXPECT_FALSE(program.allMet(range));
+    EXPECT_FALSE(program.allHold(range));
     EXPECT_TRUE(program.allMet(program.add({})));
+    EXPECT_TRUE(program.allHold(program.add({})));
 }
 
 }  // namespace
