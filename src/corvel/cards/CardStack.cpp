@@ -221,6 +221,7 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
                 entry.drawLimit = drawLimitOf(*script);
                 entry.isHighPriorityCard = script->isHighPriorityCard;
                 entry.plain = entry.first == here && conditions_.decidedBySlots(entry.conditions);
+                if (entry.plain) entry.sharedConditions = conditions_.share(entry.conditions);
             }
             indexedCards_.push_back(entry);
             indexedRoots_.push_back(card);
@@ -256,8 +257,8 @@ bool CardStack::indexMatchesTemplates() const {
 
 float CardStack::collectCandidates(const Candidates& found) const {
     const std::vector<IndexedCard>& deck = indexedDeck();
-    // The amounts the card conditions read, once for the whole rebuild: evaluating conditions
-    // changes no value.
+    // The amounts the card conditions read and the verdicts of the shared lists, once for the
+    // whole rebuild: evaluating conditions changes no value.
     conditions_.load(valueManager::instance);
     // First the cards that may be drawn, as flat indices: the loop over every card writes
     // nothing else, so it keeps what it reads in registers.
@@ -272,7 +273,7 @@ float CardStack::collectCandidates(const Candidates& found) const {
         for (std::size_t i = start; i < indexedGroupStarts_[g + 1]; ++i) {
             const IndexedCard& entry = deck[i];
             if (entry.plain) {
-                const bool drawable = conditions_.allHold(entry.conditions) &
+                const bool drawable = conditions_.holds(entry.sharedConditions) &
                                       (blocks.at(i - start) < 1) &
                                       (draws.at(i - start) < entry.drawLimit);
                 passed[passing] = static_cast<std::uint32_t>(i);

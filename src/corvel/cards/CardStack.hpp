@@ -272,9 +272,11 @@ private:
         std::uint32_t first = 0;
         bool hasScript = false;
         bool isHighPriorityCard = false;
+        // The id of its conditions among the shared lists, for a plain card.
+        std::uint32_t sharedConditions = 0;
         // A card at its first occurrence whose conditions are decided by the slots: nothing
-        // of its check has an effect, so it is checked whole and without a branch on the
-        // outcome.
+        // of its check has an effect, so it reads the verdict of its shared conditions and
+        // is checked without a branch on the outcome.
         bool plain = false;
     };
     // What one rebuild finds, in deck order: the weights are those of the ordinary candidates

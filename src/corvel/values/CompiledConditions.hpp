@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "corvel/cards/EventScript.hpp"
@@ -52,8 +54,15 @@ public:
         return true;
     }
     // Whether every step of the list is decided from the slots: checking such a list asks
-    // nothing of the manager and logs nothing, so all of its steps may be checked.
+    // nothing of the manager and logs nothing, so all of its steps may be checked, and a list
+    // checked once holds for every list equal to it.
     bool decidedBySlots(Range range) const;
+    // The id of a list decidedBySlots, checked once at each load for every list that shares
+    // it: lists equal step for step (thresholds bit for bit) share one id. Many cards of a deck
+    // carry the same conditions, so a pass over the deck reads one verdict a card.
+    std::uint32_t share(Range range);
+    // Whether the shared list held at the last load.
+    bool holds(std::uint32_t shared) const { return verdicts_[shared] != 0; }
     // allMet for a list decidedBySlots, with every step checked and no branch on any outcome:
     // the deck's cards pass and fail their conditions in no order a branch could predict.
     bool allHold(Range range) const {
@@ -84,6 +93,8 @@ private:
     };
 
     std::uint16_t slotFor(valueDefinitions::values type);
+    // The amounts of the slots' types from the registry; the slots start absent.
+    void loadSlots(const valueManager& manager);
     // The step for one condition: delegated unless the slots can decide it.
     Step compile(const EventScript::condition& c);
     // The step at `index`, which is not a standard one.
@@ -103,6 +114,10 @@ private:
     std::vector<const EventScript::condition*> sources_;
     std::vector<Slot> slots_;
     bool loaded_ = false;  // a manager was found by the last load
+    // The shared lists by id, their verdicts of the last load, and the ids by the lists' steps.
+    std::vector<Range> shared_;
+    std::vector<std::uint8_t> verdicts_;
+    std::unordered_map<std::string, std::uint32_t> sharedIds_;
 };
 
 }  // namespace corvel
