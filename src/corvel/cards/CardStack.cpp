@@ -203,6 +203,7 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
 
     templatesChanged_ = false;
     indexedCards_.clear();
+    indexedChecks_.clear();
     indexedRoots_.clear();
     indexedGroupStarts_.assign(1, 0);
     conditions_.clear();
@@ -212,6 +213,7 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
             const auto here = static_cast<std::uint32_t>(indexedCards_.size());
             // emplace keeps the earlier position of a template met again.
             IndexedCard entry;
+            CardCheck check;
             entry.first = first.emplace(card.root, here).first->second;
             if (const EventScript* script =
                     card ? card.root->GetComponent<EventScript>() : nullptr) {
@@ -220,10 +222,11 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
                 entry.cardPropability = script->cardPropability;
                 entry.drawLimit = drawLimitOf(*script);
                 entry.isHighPriorityCard = script->isHighPriorityCard;
-                entry.plain = entry.first == here && conditions_.decidedBySlots(entry.conditions);
-                if (entry.plain) entry.sharedConditions = conditions_.share(entry.conditions);
+                if (entry.first == here && conditions_.decidedBySlots(entry.conditions))
+                    check = {conditions_.share(entry.conditions), entry.drawLimit};
             }
             indexedCards_.push_back(entry);
+            indexedChecks_.push_back(check);
             indexedRoots_.push_back(card);
         }
         indexedGroupStarts_.push_back(indexedCards_.size());
@@ -264,6 +267,7 @@ float CardStack::collectCandidates(const Candidates& found) const {
     // nothing else, so it keeps what it reads in registers.
     passing_.resize(deck.size());
     std::uint32_t* const passed = passing_.data();
+    const CardCheck* const checks = indexedChecks_.data();
     std::size_t passing = 0;
     for (std::size_t g = 0; g < allCards.size(); ++g) {
         if (!EventScript::AreConditinsForResultMet(allCards[g].subStackCondition)) continue;
@@ -271,15 +275,16 @@ float CardStack::collectCandidates(const Candidates& found) const {
         const CountRow blocks = rowOf(cardBlockCount.cnt, g);
         const std::size_t start = indexedGroupStarts_[g];
         for (std::size_t i = start; i < indexedGroupStarts_[g + 1]; ++i) {
-            const IndexedCard& entry = deck[i];
-            if (entry.plain) {
-                const bool drawable = conditions_.holds(entry.sharedConditions) &
+            const CardCheck check = checks[i];
+            if (check.sharedConditions != CardCheck::longWay) {
+                const bool drawable = conditions_.holds(check.sharedConditions) &
                                       (blocks.at(i - start) < 1) &
-                                      (draws.at(i - start) < entry.drawLimit);
+                                      (draws.at(i - start) < check.drawLimit);
                 passed[passing] = static_cast<std::uint32_t>(i);
                 passing += drawable;
                 continue;
             }
+            const IndexedCard& entry = deck[i];
             // An empty entry is never drawn; the duplicate test reports it. Conditions come
             // first, as their evaluation may report misconfigured values.
             if (!indexedRoots_[i] || !conditions_.allMet(entry.conditions)) continue;
