@@ -277,11 +277,11 @@ float CardStack::collectCandidates(const Candidates& found) const {
         for (std::size_t i = start; i < indexedGroupStarts_[g + 1]; ++i) {
             const CardCheck check = checks[i];
             if (check.sharedConditions != CardCheck::longWay) {
-                const bool drawable = conditions_.holds(check.sharedConditions) &
-                                      (blocks.at(i - start) < 1) &
-                                      (draws.at(i - start) < check.drawLimit);
+                const bool conditionsHold = conditions_.holds(check.sharedConditions);
+                const bool unblocked = blocks.at(i - start) < 1;
+                const bool belowLimit = draws.at(i - start) < check.drawLimit;
                 passed[passing] = static_cast<std::uint32_t>(i);
-                passing += drawable;
+                passing += conditionsHold & unblocked & belowLimit;
                 continue;
             }
             const IndexedCard& entry = deck[i];
