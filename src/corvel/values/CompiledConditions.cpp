@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "corvel/platform/Assert.hpp"
-
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/valueManager.hpp"
 

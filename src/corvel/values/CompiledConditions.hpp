@@ -37,8 +37,9 @@ public:
     // Forgets every list and slot.
     void clear();
     Range add(const std::vector<EventScript::condition>& conditions);
-    // The slots from the manager's registry as it is now; none without a manager. Amounts are
-    // read here, so call it again after values changed.
+    // The slots from the manager's registry as it is now (none without a manager), and the
+    // verdicts of the shared lists from them. Amounts are read here, so call it again after
+    // values changed.
     void load(const valueManager* manager);
     // In list order up to the first condition that does not hold, as the uncompiled check.
     // Inline: the deck asks it for every card, and most lists are empty or standard.
