@@ -16,6 +16,9 @@
 // the answers back to back; "paced" idles the thread 5 ms before each answer, as a game at
 // 60 frames a second does between two answers, so the deck's data is no longer in the caches.
 // allocations_per_answer counts the frame thread's calls of operator new in an answer.
+// answer_cpu_* is the frame thread's own processor time in the answer: on a run pinned to one
+// core the store's writer thread, woken at the end of the answer's frame, may take the core
+// before the answer's clock stops, which answer_* then counts and answer_cpu_* does not.
 //
 // BM_PlainLoop is the same work written as a plain loop over flat arrays of the same deck:
 // the conditions of every card, a weighted draw, and 40 writes into a map of strings.
@@ -29,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +77,13 @@ using bench::writeDeckGame;
 
 // Before each paced answer, as between two answers of a game at 60 frames a second.
 constexpr auto kPause = std::chrono::milliseconds(5);
+
+// The processor time this thread has used, in microseconds.
+double threadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 // The generated game running on its store file, with the first card on show.
 class DeckGame {
@@ -185,16 +196,19 @@ void BM_DeckAnswer(benchmark::State& state, bool paced) {
     PrefsStore& store = game.session().world().store();
     store.flush();
 
-    Percentiles answers(state.max_iterations), shows(state.max_iterations);
+    Percentiles answers(state.max_iterations), cpu(state.max_iterations),
+        shows(state.max_iterations);
     std::int64_t frames = 0, gameOvers = 0, candidates = 0;
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         const bool left = DeckGame::answerLeft();  // the player's choice is not measured
         if (paced) std::this_thread::sleep_for(kPause);
         const std::uint64_t allocationsBefore = bench::allocationsOnThisThread();
+        const double cpuStart = threadCpuMicros();
         const auto start = Clock::now();
         const int took = game.answer(left);
         const auto shown = Clock::now();
+        const double cpuUsed = threadCpuMicros() - cpuStart;
         const std::uint64_t allocated = bench::allocationsOnThisThread() - allocationsBefore;
         state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
         if (took == 0) {
@@ -205,6 +219,7 @@ void BM_DeckAnswer(benchmark::State& state, bool paced) {
             continue;
         }
         answers.add(micros(shown - start));
+        cpu.add(cpuUsed);
         allocations += allocated;
         frames += took;
         candidates += candidateCount();
@@ -215,6 +230,7 @@ void BM_DeckAnswer(benchmark::State& state, bool paced) {
         store.flush();
     }
     answers.report(state, "answer");
+    cpu.report(state, "answer_cpu");
     shows.report(state, "show_frame");
     const double answered = static_cast<double>(state.iterations() - gameOvers);
     state.counters["frames_per_answer"] = static_cast<double>(frames) / answered;

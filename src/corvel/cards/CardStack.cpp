@@ -203,6 +203,7 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
 
     templatesChanged_ = false;
     indexedCards_.clear();
+    indexedChecks_.clear();
     indexedRoots_.clear();
     indexedGroupStarts_.assign(1, 0);
     conditions_.clear();
@@ -212,6 +213,7 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
             const auto here = static_cast<std::uint32_t>(indexedCards_.size());
             // emplace keeps the earlier position of a template met again.
             IndexedCard entry;
+            CardCheck check;
             entry.first = first.emplace(card.root, here).first->second;
             if (const EventScript* script =
                     card ? card.root->GetComponent<EventScript>() : nullptr) {
@@ -220,8 +222,11 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
                 entry.cardPropability = script->cardPropability;
                 entry.drawLimit = drawLimitOf(*script);
                 entry.isHighPriorityCard = script->isHighPriorityCard;
+                if (entry.first == here && conditions_.decidedBySlots(entry.conditions))
+                    check = {conditions_.share(entry.conditions), entry.drawLimit};
             }
             indexedCards_.push_back(entry);
+            indexedChecks_.push_back(check);
             indexedRoots_.push_back(card);
         }
         indexedGroupStarts_.push_back(indexedCards_.size());
@@ -255,13 +260,14 @@ bool CardStack::indexMatchesTemplates() const {
 
 float CardStack::collectCandidates(const Candidates& found) const {
     const std::vector<IndexedCard>& deck = indexedDeck();
-    // The amounts the card conditions read, once for the whole rebuild: evaluating conditions
-    // changes no value.
+    // The amounts the card conditions read and the verdicts of the shared lists, once for the
+    // whole rebuild: evaluating conditions changes no value.
     conditions_.load(valueManager::instance);
     // First the cards that may be drawn, as flat indices: the loop over every card writes
     // nothing else, so it keeps what it reads in registers.
     passing_.resize(deck.size());
     std::uint32_t* const passed = passing_.data();
+    const CardCheck* const checks = indexedChecks_.data();
     std::size_t passing = 0;
     for (std::size_t g = 0; g < allCards.size(); ++g) {
         if (!EventScript::AreConditinsForResultMet(allCards[g].subStackCondition)) continue;
@@ -269,6 +275,15 @@ float CardStack::collectCandidates(const Candidates& found) const {
         const CountRow blocks = rowOf(cardBlockCount.cnt, g);
         const std::size_t start = indexedGroupStarts_[g];
         for (std::size_t i = start; i < indexedGroupStarts_[g + 1]; ++i) {
+            const CardCheck check = checks[i];
+            if (check.sharedConditions != CardCheck::longWay) {
+                const bool conditionsHold = conditions_.holds(check.sharedConditions);
+                const bool unblocked = blocks.at(i - start) < 1;
+                const bool belowLimit = draws.at(i - start) < check.drawLimit;
+                passed[passing] = static_cast<std::uint32_t>(i);
+                passing += conditionsHold & unblocked & belowLimit;
+                continue;
+            }
             const IndexedCard& entry = deck[i];
             // An empty entry is never drawn; the duplicate test reports it. Conditions come
             // first, as their evaluation may report misconfigured values.
@@ -287,27 +302,37 @@ float CardStack::collectCandidates(const Candidates& found) const {
         }
     }
 
-    found.ordinary.clear();
+    // Most candidates are ordinary cards with weights: those two lists are written through
+    // pointers into room made first, so no store of a list's end is read back per card. Not
+    // emptied before: growing them initializes only what they lacked.
+    found.ordinary.resize(passing);
+    found.weights.resize(passing);
     found.highPriority.clear();
-    found.weights.clear();
     found.missing.clear();
+    TemplateRef* const ordinary = found.ordinary.data();
+    propElement* const weights = found.weights.data();
+    const IndexedCard* const cards = deck.data();
+    const TemplateRef* const roots = indexedRoots_.data();
+    std::size_t ordinaryCount = 0, weightCount = 0;
     float weightSum = 0;
     for (std::size_t k = 0; k < passing; ++k) {
-        const IndexedCard& entry = deck[passed[k]];
-        const TemplateRef card = indexedRoots_[passed[k]];
+        const IndexedCard& entry = cards[passed[k]];
+        const TemplateRef card = roots[passed[k]];
         if (entry.isHighPriorityCard) {
             found.highPriority.push_back(card);
             continue;
         }
-        found.ordinary.push_back(card);
+        ordinary[ordinaryCount++] = card;
         if (entry.hasScript) {
-            found.weights.push_back({card, entry.cardPropability});
+            weights[weightCount++] = {card, entry.cardPropability};
             weightSum += entry.cardPropability;
         } else {
             // The weighted draw reports and skips it.
             found.missing.push_back(card);
         }
     }
+    found.ordinary.resize(ordinaryCount);
+    found.weights.resize(weightCount);
     return weightSum;
 }
 

@@ -273,6 +273,18 @@ private:
         bool hasScript = false;
         bool isHighPriorityCard = false;
     };
+    // What the first pass of the rebuild reads of a plain card, kept apart from IndexedCard so
+    // that the pass over a large deck reads 8 bytes a card. A plain card is one at its first
+    // occurrence whose conditions are decided by the slots: nothing of its check has an
+    // effect, so it reads the verdict of its shared conditions and is checked without a branch
+    // on the outcome. Any other card is checked the long way from its IndexedCard.
+    struct CardCheck {
+        static constexpr std::uint32_t longWay = 0xFFFFFFFF;
+        // The id of its conditions among the shared lists; longWay for a card that is not
+        // plain.
+        std::uint32_t sharedConditions = longWay;
+        std::int32_t drawLimit = 0;
+    };
     // What one rebuild finds, in deck order: the weights are those of the ordinary candidates
     // that have a card, `missing` the ordinary candidates that have none.
     struct Candidates {
@@ -311,10 +323,11 @@ private:
     std::int64_t lastDealFrame_ = -1;
     // An empty table got no card from the deck; tried again once a card was shown.
     bool emptyTableTried_ = false;
-    // What indexedDeck() returns, the templates of the deck it was made for in flat order,
-    // and where each group starts in them (one more entry: where the last one ends).
-    // A cache, so mutable: the const questions about the next draw index the deck too.
+    // What indexedDeck() returns, the cards' checks, the templates of the deck it was made for
+    // in flat order, and where each group starts in them (one more entry: where the last one
+    // ends). A cache, so mutable: the const questions about the next draw index the deck too.
     mutable std::vector<IndexedCard> indexedCards_;
+    mutable std::vector<CardCheck> indexedChecks_;
     mutable std::vector<TemplateRef> indexedRoots_;
     mutable std::vector<std::size_t> indexedGroupStarts_;
     // The compiled conditions of indexedCards_.

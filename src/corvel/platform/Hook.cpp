@@ -61,6 +61,13 @@ HookRun::~HookRun() {
     if (it != runningHooks.rend()) runningHooks.erase(std::next(it).base());
 }
 
+bool sameCalls(const std::vector<HookCall>& a, const std::vector<HookCall>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.target == y.target && x.target.deferred() == y.target.deferred() &&
+               x.component == y.component && x.method == y.method && x.arg == y.arg;
+    });
+}
+
 bool invokeCall(const HookCall& call, const HookArg& dynamicArg) {
     SceneObject* target = call.target.get();
     // A destroyed target is not an error: hooks outlive the objects they name.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,6 +31,10 @@ struct HookCall {
 
 // Calls a method by name; false with an error line naming the call when it cannot.
 bool invokeCall(const HookCall& call, const HookArg& dynamicArg = {});
+
+// Whether two lists make the same calls: the same targets (by what they reach now, and by the
+// path a reference still to be resolved names), components, methods and arguments.
+bool sameCalls(const std::vector<HookCall>& a, const std::vector<HookCall>& b);
 
 // Marks a hook as running on this thread for as long as it lives. A hook that is invoked again
 // from inside its own run is refused, with a warning naming it: its calls would start the same
@@ -66,14 +71,31 @@ public:
         const HookRun run(this);
         if (run.refused()) return;
         // Copies, taken before the first call, because a call may rewire or destroy the hook's
-        // owner.
-        const auto persistent = calls;
+        // owner. A hook invoked again keeps its copy of the calls, shared, for as long as they
+        // stay as they are: a hook invoked at every answer copies no call and no text, and one
+        // invoked once (a card's) makes no more copies than the plain one.
+        std::vector<HookCall> once;
+        std::shared_ptr<const std::vector<HookCall>> kept;
+        if (!calls.empty()) {
+            if (invokedBefore_)
+                kept = keptCalls();
+            else
+                once = calls;
+            invokedBefore_ = true;
+        }
         const auto listeners = listeners_;
-        for (const auto& call : persistent) invokeCall(call, dynamicArg(args...));
+        for (const auto& call : kept ? *kept : once) invokeCall(call, dynamicArg(args...));
         for (const auto& listener : listeners) listener(args...);
     }
 
 private:
+    // The kept copy of the calls, made again when they changed since.
+    std::shared_ptr<const std::vector<HookCall>> keptCalls() const {
+        if (!keptCalls_ || !sameCalls(*keptCalls_, calls))
+            keptCalls_ = std::make_shared<const std::vector<HookCall>>(calls);
+        return keptCalls_;
+    }
+
     static HookArg dynamicArg() { return {}; }
     template <class First, class... Rest>
     static HookArg dynamicArg(const First& first, const Rest&...) {
@@ -90,6 +112,8 @@ private:
     }
 
     std::vector<Listener> listeners_;
+    mutable std::shared_ptr<const std::vector<HookCall>> keptCalls_;
+    mutable bool invokedBefore_ = false;
 };
 
 // The plain hook every component uses.

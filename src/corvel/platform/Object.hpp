@@ -18,10 +18,16 @@ public:
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() = default;
 
-    const std::shared_ptr<const char>& lifeToken() const { return life_; }
+    // Made when a reference first asks for it: most parts of a copied card are never
+    // referenced, and the token is an allocation. An object and the references to it belong
+    // to one thread (each world's objects, each thread's install), so it is made unlocked.
+    const std::shared_ptr<const char>& lifeToken() const {
+        if (!life_) life_ = std::make_shared<const char>(0);
+        return life_;
+    }
 
 private:
-    std::shared_ptr<const char> life_ = std::make_shared<const char>(0);
+    mutable std::shared_ptr<const char> life_;
 };
 
 // A reference inside a template to an object of the scene it will be instantiated into

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "corvel/platform/Assert.hpp"
 #include "corvel/values/ValueScript.hpp"
 #include "corvel/values/valueManager.hpp"
 
@@ -26,6 +27,9 @@ void CompiledConditions::clear() {
     sources_.clear();
     slots_.clear();
     loaded_ = false;
+    shared_.clear();
+    verdicts_.clear();
+    sharedIds_.clear();
 }
 
 std::uint16_t CompiledConditions::slotFor(valueDefinitions::values type) {
@@ -67,9 +71,13 @@ CompiledConditions::Range CompiledConditions::add(
 void CompiledConditions::load(const valueManager* manager) {
     for (Slot& slot : slots_) slot.present = false;
     loaded_ = manager != nullptr;
-    if (!manager) return;
+    if (manager) loadSlots(*manager);
+    for (std::size_t k = 0; k < shared_.size(); ++k) verdicts_[k] = allHold(shared_[k]);
+}
+
+void CompiledConditions::loadSlots(const valueManager& manager) {
     // The first registered value of a type decides, as in the manager's own walk.
-    for (const auto& ref : manager->values) {
+    for (const auto& ref : manager.values) {
         const ValueScript* vs = ref.get();
         if (!vs) continue;
         for (Slot& slot : slots_) {
@@ -78,6 +86,37 @@ void CompiledConditions::load(const valueManager* manager) {
             slot.amount = vs->value;
         }
     }
+}
+
+bool CompiledConditions::decidedBySlots(Range range) const {
+    for (std::uint32_t i = range.begin; i < range.end; ++i)
+        if (steps_[i].kind == Kind::delegated) return false;
+    return true;
+}
+
+std::uint32_t CompiledConditions::share(Range range) {
+    CORVEL_ASSERT(decidedBySlots(range), "only lists the slots decide are shared");
+    // The steps' fields one after the other (the padding of a step is left out).
+    std::string key;
+    const auto append = [&key](const auto& field) {
+        key.append(reinterpret_cast<const char*>(&field), sizeof field);
+    };
+    for (std::uint32_t i = range.begin; i < range.end; ++i) {
+        const Step& step = steps_[i];
+        append(step.kind);
+        append(step.compareType);
+        append(step.left);
+        append(step.right);
+        append(step.valueMin);
+        append(step.valueMax);
+    }
+    const auto [at, added] =
+        sharedIds_.emplace(std::move(key), static_cast<std::uint32_t>(shared_.size()));
+    if (added) {
+        shared_.push_back(range);
+        verdicts_.push_back(0);
+    }
+    return at->second;
 }
 
 bool CompiledConditions::met(std::uint32_t index) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "corvel/cards/EventScript.hpp"
@@ -35,8 +37,9 @@ public:
     // Forgets every list and slot.
     void clear();
     Range add(const std::vector<EventScript::condition>& conditions);
-    // The slots from the manager's registry as it is now; none without a manager. Amounts are
-    // read here, so call it again after values changed.
+    // The slots from the manager's registry as it is now (none without a manager), and the
+    // verdicts of the shared lists from them. Amounts are read here, so call it again after
+    // values changed.
     void load(const valueManager* manager);
     // In list order up to the first condition that does not hold, as the uncompiled check.
     // Inline: the deck asks it for every card, and most lists are empty or standard.
@@ -50,6 +53,27 @@ public:
             if (!holds) return false;
         }
         return true;
+    }
+    // Whether every step of the list is decided from the slots: checking such a list asks
+    // nothing of the manager and logs nothing, so all of its steps may be checked, and a list
+    // checked once holds for every list equal to it.
+    bool decidedBySlots(Range range) const;
+    // The id of a list decidedBySlots, checked once at each load for every list that shares
+    // it: lists equal step for step (thresholds bit for bit) share one id. Many cards of a deck
+    // carry the same conditions, so a pass over the deck reads one verdict a card.
+    std::uint32_t share(Range range);
+    // Whether the shared list held at the last load.
+    bool holds(std::uint32_t shared) const { return verdicts_[shared] != 0; }
+    // allMet for a list decidedBySlots, with every step checked and no branch on any outcome:
+    // the deck's cards pass and fail their conditions in no order a branch could predict.
+    bool allHold(Range range) const {
+        if (!loaded_) return range.begin == range.end;
+        bool holds = true;
+        for (std::uint32_t i = range.begin; i < range.end; ++i) {
+            const Step& step = steps_[i];
+            holds &= step.kind == Kind::standard ? inBounds(step) : amountsCompared(step);
+        }
+        return holds;
     }
 
 private:
@@ -70,6 +94,8 @@ private:
     };
 
     std::uint16_t slotFor(valueDefinitions::values type);
+    // The amounts of the slots' types from the registry; the slots start absent.
+    void loadSlots(const valueManager& manager);
     // The step for one condition: delegated unless the slots can decide it.
     Step compile(const EventScript::condition& c);
     // The step at `index`, which is not a standard one.
@@ -78,7 +104,8 @@ private:
     // inclusive.
     bool inBounds(const Step& step) const {
         const Slot& left = slots_[step.left];
-        return left.present && step.valueMin <= left.amount && left.amount <= step.valueMax;
+        // Non-short-circuit: the amount of an absent value is read but decides nothing.
+        return left.present & (step.valueMin <= left.amount) & (left.amount <= step.valueMax);
     }
     // A compareValues step: both values present and their amounts compared.
     bool amountsCompared(const Step& step) const;
@@ -88,6 +115,10 @@ private:
     std::vector<const EventScript::condition*> sources_;
     std::vector<Slot> slots_;
     bool loaded_ = false;  // a manager was found by the last load
+    // The shared lists by id, their verdicts of the last load, and the ids by the lists' steps.
+    std::vector<Range> shared_;
+    std::vector<std::uint8_t> verdicts_;
+    std::unordered_map<std::string, std::uint32_t> sharedIds_;
 };
 
 }  // namespace corvel

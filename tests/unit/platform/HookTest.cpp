@@ -1,3 +1,4 @@
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -183,6 +184,44 @@ TEST_F(HookTest, InvokeUsesTheCallsAndListenersAsTheyWereWhenItBegan) {
     EXPECT_EQ(journal.take(), (Lines{"A.Ping", "first", "second"}));
     event.Invoke();
     EXPECT_EQ(journal.take(), (Lines{"added"}));
+}
+
+TEST_F(HookTest, AHookInvokedAgainRunsItsCallsAsTheyAreNow) {
+    HookEvent<> event;
+    event.calls = {call(a, "Target", "Say", {std::string("x")})};
+    // From the second invoke on the hook keeps a copy of its calls; each change must reach it.
+    event.Invoke();
+    event.Invoke();
+    EXPECT_EQ(journal.take(), (Lines{"A.Say(x)", "A.Say(x)"}));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Lines runs;
+    };
+    const Step steps[] = {
+        {"argument", [&] { event.calls[0].arg = {std::string("y")}; }, {"A.Say(y)"}},
+        {"target", [&] { event.calls[0].target = &b; }, {"B.Say(y)"}},
+        {"method", [&] { event.calls[0].method = "Ping"; }, {"B.Ping"}},
+        {"another call",
+         [&] { event.calls.push_back(call(a, "Target", "Ping")); },
+         {"B.Ping", "A.Ping"}},
+        {"nothing", [] {}, {"B.Ping", "A.Ping"}},
+        {"the target destroyed",
+         [&] {
+             world.destroy(b);
+             world.frame(kDt);
+         },
+         {"A.Ping"}},
+        {"no calls", [&] { event.calls.clear(); }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        event.Invoke();
+        EXPECT_EQ(journal.take(), step.runs);
+    }
+    EXPECT_TRUE(logged.empty());
 }
 
 TEST_F(HookTest, AHookInvokedFromItsOwnRunIsRefusedAndRunsAgainAfterwards) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -51,9 +52,19 @@ protected:
     Outcome compiled(const Conditions& list) {
         CompiledConditions program;
         const CompiledConditions::Range range = program.add(list);
+        const bool decided = program.decidedBySlots(range);
+        const std::uint32_t shared = decided ? program.share(range) : 0;
         program.load(valueManager::instance);
         log.clear();
         const bool met = program.allMet(range);
+        // The whole check and the shared verdict the deck reads of such lists must decide
+        // alike, and log nothing.
+        if (decided) {
+            const std::size_t logged = log.size();
+            EXPECT_EQ(program.allHold(range), met);
+            EXPECT_EQ(program.holds(shared), met);
+            EXPECT_EQ(log.size(), logged);
+        }
         return {met, std::move(log)};
     }
 
@@ -118,6 +129,12 @@ TEST_F(CompiledConditionsTest, ListsDecideAsTheValueManagerDecides) {
          {between(V::money, 0, 50), ofType(static_cast<Type>(7), V::army), between(V::army, 0, 9)},
          false},
         {"every one holds", {between(V::money, 0, 50), noneHeld, dictionary}, true},
+        {"the second of two decided ones fails",
+         {between(V::money, 0, 50), compare(V::people, Cmp::lessThan, V::army)},
+         false},
+        {"two decided ones hold",
+         {compare(V::people, Cmp::greaterThan, V::army), between(V::army, 0, 9)},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,13 +151,22 @@ TEST_F(CompiledConditionsTest, AmountsAndTheRegistryAreReadAtLoad) {
     const Conditions rich = {between(V::money, 50, 100)};
     CompiledConditions program;
     const CompiledConditions::Range range = program.add(rich);
+    // Equal lists share a verdict; a list that differs in a threshold has its own.
+    const std::uint32_t shared = program.share(range);
+    EXPECT_EQ(program.share(program.add(rich)), shared);
+    const std::uint32_t richer = program.share(program.add({between(V::money, 70, 100)}));
+    EXPECT_NE(richer, shared);
 
     program.load(valueManager::instance);
     EXPECT_FALSE(program.allMet(range));
+    EXPECT_FALSE(program.holds(shared));
     money.value = 60;
     EXPECT_FALSE(program.allMet(range)) << "amounts are those of the load";
+    EXPECT_FALSE(program.holds(shared)) << "verdicts are those of the load";
     program.load(valueManager::instance);
     EXPECT_TRUE(program.allMet(range));
+    EXPECT_TRUE(program.holds(shared));
+    EXPECT_FALSE(program.holds(richer));
 
     // With the first of the type gone, the next one decides, as in the manager's walk.
     money.value = 10;
@@ -158,7 +184,13 @@ TEST_F(CompiledConditionsTest, AmountsAndTheRegistryAreReadAtLoad) {
     world.frame(0.02f);
     program.load(valueManager::instance);
     EXPECT_FALSE(program.allMet(range));
+    EXPECT_FALSE(program.allHold(range));
+    EXPECT_FALSE(program.holds(shared));
     EXPECT_TRUE(program.allMet(program.add({})));
+    EXPECT_TRUE(program.allHold(program.add({})));
+    const std::uint32_t none = program.share(program.add({}));
+    program.load(valueManager::instance);
+    EXPECT_TRUE(program.holds(none));
 }
 
 }  // namespace
