@@ -1,21 +1,17 @@
 #include "corvel/platform/Md5.hpp"
 
+#include <md5.h>
+
 #include <cstdint>
 
 namespace corvel {
 
-Md5::Md5() {
-    MD5Init(&context_);
-}
-
-void Md5::update(std::string_view bytes) {
-    MD5Update(&context_, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
-std::string Md5::hex() const {
-    MD5_CTX finished = context_;
+std::string md5Hex(std::string_view bytes) {
+    MD5_CTX context;
+    MD5Init(&context);
+    MD5Update(&context, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     std::uint8_t digest[MD5_DIGEST_LENGTH];
-    MD5Final(digest, &finished);
+    MD5Final(digest, &context);
 
     // libmd's own hex output (MD5End) is lower-case.
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -25,12 +21,6 @@ std::string Md5::hex() const {
         hex[2 * i + 1] = digits[digest[i] & 0x0F];
     }
     return hex;
-}
-
-std::string md5Hex(std::string_view bytes) {
-    Md5 md5;
-    md5.update(bytes);
-    return md5.hex();
 }
 
 }  // namespace corvel

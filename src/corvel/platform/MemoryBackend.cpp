@@ -12,6 +12,8 @@ public:
     void removeAll() override {}
     void setDerived(const std::string&, const std::string&, const std::string&,
                     const DerivedText&) override {}
+    void setOwned(const std::string&, const std::string&) override {}
+    void editOwned(const std::string&, const std::string&, std::vector<TextEdit>&&) override {}
     void endFrame() override {}
     bool flush(std::chrono::milliseconds) override { return true; }
     StoreStatus status() const override { return {}; }

@@ -77,14 +77,37 @@ std::string& PrefsStore::ownedString(const std::string& key, const QueuedEntry& 
     if (claim == claims_.end())
         claims_.push_back({&it->second, &owner});
     else
-        claim->owner = &owner;
+        *claim = {&it->second, &owner};
     return std::get<std::string>(it->second);
+}
+
+PrefsStore::Claim* PrefsStore::claimOf(const PrefValue& value) {
+    const auto claim = std::find_if(claims_.begin(), claims_.end(),
+                                    [&](const Claim& c) { return c.value == &value; });
+    return claim == claims_.end() ? nullptr : &*claim;
 }
 
 void PrefsStore::handOverOwnedString(const std::string& key) {
     // Present: ownedString made it, and only the owner's hand-over comes in between.
     const auto it = entries_.find(key);
-    if (it != entries_.end()) backend_->set(key, it->second);
+    if (it == entries_.end()) return;
+    Claim* claim = claimOf(it->second);
+    CORVEL_ASSERT(claim, "an owned string is handed over by its owner");
+    if (!claim) return;
+    claim->handedOver = true;
+    backend_->setOwned(key, std::get<std::string>(it->second));
+}
+
+void PrefsStore::handOverOwnedString(const std::string& key, std::vector<TextEdit> edits) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    Claim* claim = claimOf(it->second);
+    // Edits to a text the backend never had from this owner go whole.
+    if (!claim || !claim->handedOver) {
+        handOverOwnedString(key);
+        return;
+    }
+    backend_->editOwned(key, std::get<std::string>(it->second), std::move(edits));
 }
 
 void PrefsStore::setDerived(const std::string& key, const std::string& ofKey, DerivedText derive) {

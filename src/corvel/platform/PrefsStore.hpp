@@ -50,6 +50,13 @@ constexpr std::chrono::seconds kQuitPatience{3};
 // function, callable from any thread.
 using DerivedText = std::function<std::string(std::string_view)>;
 
+// A change of a string in place: `erased` bytes at `at` replaced by `inserted`.
+struct TextEdit {
+    std::size_t at = 0;
+    std::size_t erased = 0;
+    std::string inserted;
+};
+
 // Where the entries go. Every call comes from the frame thread and must not wait on a disk,
 // except flush.
 class StoreBackend {
@@ -68,6 +75,17 @@ public:
                             const std::string& ofText, const DerivedText& derive) {
         (void)ofKey;
         set(key, derive(ofText));
+    }
+    // An owned string (see PrefsStore::ownedString) handed on whole: a backend that keeps its
+    // own copy of it takes `text` as that copy.
+    virtual void setOwned(const std::string& key, const std::string& text) { set(key, text); }
+    // An owned string handed on again: `edits`, applied in order to the string last handed on
+    // under `key`, make `text`. A backend that keeps its own copy applies them to it instead of
+    // copying the text.
+    virtual void editOwned(const std::string& key, const std::string& text,
+                           std::vector<TextEdit>&& edits) {
+        (void)edits;
+        set(key, text);
     }
     // Closes the frame: everything handed on since the last call becomes durable together.
     virtual void endFrame() = 0;
@@ -127,9 +145,12 @@ public:
     // copied into the store at every hand-over: the string under the key. `ownersText` tells
     // whether it is still the text this owner last handed over; when the key was set, deleted
     // or wiped otherwise since, or the owner never handed it over, it is an empty string now.
-    // After changing it, the owner hands it on with handOverOwnedString.
+    // After changing it, the owner hands it on with handOverOwnedString: whole, or as the edits
+    // made to the text it last handed over, which a backend writing elsewhere applies to its own
+    // copy so that a long text is not copied at every hand-over.
     std::string& ownedString(const std::string& key, const QueuedEntry& owner, bool& ownersText);
     void handOverOwnedString(const std::string& key);
+    void handOverOwnedString(const std::string& key, std::vector<TextEdit> edits);
     // From now on the string entry `key` reads as derive(the string under ofKey), which the
     // store computes only when `key` is read, or before ofKey changes otherwise than by its
     // owner's hand-over: a checksum of a long text changed in place is not taken on every
@@ -194,7 +215,10 @@ private:
     struct Claim {
         const PrefValue* value;
         const QueuedEntry* owner;
+        // Whether the backend holds its text as last handed over, so edits can follow.
+        bool handedOver = false;
     };
+    Claim* claimOf(const PrefValue& value);
     mutable std::vector<Claim> claims_;
     // The derived entries, few (one per scrambled record): found by walking.
     struct Derived {

@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 #include "corvel/platform/Assert.hpp"
@@ -136,27 +138,46 @@ struct DerivedOp {
     DerivedText derive;
 };
 
+// An owned string handed on: its whole text, and the edits made to it since (or to the text
+// before, without one). The writer applies them to its copy of the string when the batch reaches
+// it, and writes that copy; a batch the writer holds keeps its owned ops empty.
+struct OwnedOp {
+    std::optional<std::string> whole;
+    std::vector<TextEdit> edits;
+};
+
 // The changes of one or more frames, reduced to their net effect: one operation per key,
-// applied after an optional wipe. A key has either an op or a derived op. A derived op's ofKey
-// always has a string op in the same batch: the store sets it in every frame that derives from
-// it and sets the derived key itself before it changes ofKey otherwise, so every later frame
-// that changes ofKey also replaces the derived op.
+// applied after an optional wipe. A key has either an op, a derived op or an owned op. A derived
+// op's ofKey always has a string op or an owned op in the same batch: the store sets it in every
+// frame that derives from it and sets the derived key itself before it changes ofKey otherwise,
+// so every later frame that changes ofKey also replaces the derived op.
 struct Batch {
     bool clearAll = false;
     std::unordered_map<std::string, std::optional<PrefValue>> ops;  // nullopt removes the key
     std::unordered_map<std::string, DerivedOp> derived;
+    std::unordered_map<std::string, OwnedOp> owned;
     std::vector<LeaderboardScore> scores;  // a wipe of the entries leaves them
 
-    bool empty() const { return !clearAll && ops.empty() && derived.empty() && scores.empty(); }
+    bool empty() const {
+        return !clearAll && ops.empty() && derived.empty() && owned.empty() && scores.empty();
+    }
 
     void put(const std::string& key, std::optional<PrefValue> op) {
         if (!derived.empty()) derived.erase(key);
+        if (!owned.empty()) owned.erase(key);
         ops.insert_or_assign(key, std::move(op));
     }
 
     void putDerived(const std::string& key, DerivedOp op) {
         ops.erase(key);
+        owned.erase(key);
         derived.insert_or_assign(key, std::move(op));
+    }
+
+    OwnedOp& ownedOp(const std::string& key) {
+        if (!ops.empty()) ops.erase(key);
+        if (!derived.empty()) derived.erase(key);
+        return owned[key];
     }
 
     // Applies a later batch on top; node handles move entries without reallocating them.
@@ -170,12 +191,20 @@ struct Batch {
         }
         for (auto it = later.ops.begin(); it != later.ops.end();) {
             if (!derived.empty()) derived.erase(it->first);
+            if (!owned.empty()) owned.erase(it->first);
             auto result = ops.insert(later.ops.extract(it++));
             if (!result.inserted) result.position->second = std::move(result.node.mapped());
         }
         for (auto it = later.derived.begin(); it != later.derived.end();) {
             ops.erase(it->first);
+            owned.erase(it->first);
             auto result = derived.insert(later.derived.extract(it++));
+            if (!result.inserted) result.position->second = std::move(result.node.mapped());
+        }
+        for (auto it = later.owned.begin(); it != later.owned.end();) {
+            ops.erase(it->first);
+            derived.erase(it->first);
+            auto result = owned.insert(later.owned.extract(it++));
             if (!result.inserted) result.position->second = std::move(result.node.mapped());
         }
     }
@@ -213,19 +242,48 @@ public:
 
     std::vector<std::pair<std::string, PrefValue>> loadAll() override { return std::move(loaded_); }
 
-    void set(const std::string& key, const PrefValue& value) override { current_.put(key, value); }
-    void remove(const std::string& key) override { current_.put(key, std::nullopt); }
+    void set(const std::string& key, const PrefValue& value) override {
+        if (!mirrored_.empty()) mirrored_.erase(key);
+        current_.put(key, value);
+    }
+    void remove(const std::string& key) override {
+        if (!mirrored_.empty()) mirrored_.erase(key);
+        current_.put(key, std::nullopt);
+    }
     void removeAll() override {
+        mirrored_.clear();
         current_.ops.clear();
         current_.derived.clear();
+        current_.owned.clear();
         current_.clearAll = true;
+    }
+    void setOwned(const std::string& key, const std::string& text) override {
+        OwnedOp& op = current_.ownedOp(key);
+        op.whole = text;
+        op.edits.clear();
+        mirrored_.insert(key);
+    }
+    // The edits go to the writer, which applies them to its copy: the frame thread pays for
+    // the bytes changed, not for the whole text.
+    void editOwned(const std::string& key, const std::string& text,
+                   std::vector<TextEdit>&& edits) override {
+        if (!mirrored_.contains(key)) {
+            setOwned(key, text);
+            return;
+        }
+        OwnedOp& op = current_.ownedOp(key);
+        if (op.edits.empty())
+            op.edits = std::move(edits);
+        else
+            op.edits.insert(op.edits.end(), std::make_move_iterator(edits.begin()),
+                            std::make_move_iterator(edits.end()));
     }
     // Computed by the writer: the checksum of a long record costs the frame thread nothing.
     void setDerived(const std::string& key, const std::string& ofKey, const std::string& ofText,
                     const DerivedText& derive) override {
         const auto of = current_.ops.find(ofKey);
-        if (of != current_.ops.end() && of->second &&
-            std::holds_alternative<std::string>(*of->second))
+        if (current_.owned.contains(ofKey) || (of != current_.ops.end() && of->second &&
+                                               std::holds_alternative<std::string>(*of->second)))
             current_.putDerived(key, {ofKey, derive});
         else
             set(key, derive(ofText));  // ofKey was set in an earlier frame: not this batch's
@@ -526,18 +584,47 @@ private:
             bindKey(c_->remove.get(), key);
             return step(c_->remove.get());
         }
+        if (const auto* text = std::get_if<std::string>(&*op)) return applyText(key, *text);
         sqlite3_stmt* stmt = c_->upsert.get();
         bindKey(stmt, key);
-        if (const auto* i = std::get_if<std::int32_t>(&*op)) {
+        if (const auto* i = std::get_if<std::int32_t>(&*op))
             sqlite3_bind_int(stmt, 2, *i);
-        } else if (const auto* f = std::get_if<float>(&*op)) {
-            sqlite3_bind_double(stmt, 2, *f);
-        } else {
-            // A blob keeps every byte; text would invite encoding conversions.
-            const auto& s = std::get<std::string>(*op);
-            sqlite3_bind_blob(stmt, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
+        else
+            sqlite3_bind_double(stmt, 2, std::get<float>(*op));
         return step(stmt);
+    }
+
+    int applyText(const std::string& key, const std::string& text) {
+        sqlite3_stmt* stmt = c_->upsert.get();
+        bindKey(stmt, key);
+        // A blob keeps every byte; text would invite encoding conversions.
+        sqlite3_bind_blob(stmt, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        return step(stmt);
+    }
+
+    // A frame's batch joins pending_. Its owned ops change the writer's copies here, once, so
+    // a commit that fails and is tried again writes the copies as they are by then.
+    void absorb(Batch&& frame) {
+        if (frame.clearAll) mirrors_.clear();
+        if (!mirrors_.empty()) {
+            for (const auto& op : frame.ops) mirrors_.erase(op.first);
+        }
+        for (auto& [key, op] : frame.owned) {
+            std::string& mirror = mirrors_[key];
+            if (op.whole) mirror = std::move(*op.whole);
+            for (const TextEdit& edit : op.edits)
+                mirror.replace(edit.at, edit.erased, edit.inserted);
+            op = OwnedOp{};
+        }
+        pending_.merge(std::move(frame));
+    }
+
+    // The string a batch sets under the key, or nullptr.
+    const std::string* textOf(const Batch& batch, const std::string& key) const {
+        if (batch.owned.contains(key)) return &mirrors_.at(key);
+        const auto of = batch.ops.find(key);
+        return of == batch.ops.end() || !of->second ? nullptr
+                                                    : std::get_if<std::string>(&*of->second);
     }
 
     // The table is made with the first score, so a store that never had a leaderboard keeps
@@ -588,11 +675,11 @@ private:
         for (auto it = batch.ops.begin(); rc == SQLITE_OK && it != batch.ops.end(); ++it) {
             rc = apply(it->first, it->second);
         }
+        for (auto it = batch.owned.begin(); rc == SQLITE_OK && it != batch.owned.end(); ++it) {
+            rc = applyText(it->first, mirrors_.at(it->first));
+        }
         for (auto it = batch.derived.begin(); rc == SQLITE_OK && it != batch.derived.end(); ++it) {
-            const auto of = batch.ops.find(it->second.ofKey);
-            const std::string* ofText = of == batch.ops.end() || !of->second
-                                            ? nullptr
-                                            : std::get_if<std::string>(&*of->second);
+            const std::string* ofText = textOf(batch, it->second.ofKey);
             CORVEL_ASSERT(ofText, "a derived entry's source is set in its batch (see Batch)");
             if (ofText) rc = apply(it->first, it->second.derive(*ofText));
         }
@@ -624,7 +711,7 @@ private:
             const bool attempt = !failing_ || Clock::now() >= retryAt_;
             lock.unlock();
 
-            for (Batch& frame : frames) pending_.merge(std::move(frame));
+            for (Batch& frame : frames) absorb(std::move(frame));
             taken_ += frames.size();
             frames.clear();
             if (!attempt) {
@@ -689,6 +776,9 @@ private:
     std::vector<LeaderboardScore> loadedScores_;
 
     Batch current_;  // frame thread only
+    // Frame thread only: the owned strings the writer keeps a copy of once it has taken the
+    // frames handed on so far, so edits can go instead of the text.
+    std::unordered_set<std::string> mirrored_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // the writer: frames queued, a retry is urged, or stopping
@@ -708,6 +798,8 @@ private:
 
     // Writer thread only.
     Batch pending_;
+    // The owned strings as last handed on, whether durable yet or not.
+    std::unordered_map<std::string, std::string> mirrors_;
     std::uint64_t taken_ = 0;  // frames merged into pending_ so far
     int walPages_ = 0;
     std::thread writer_;

@@ -115,8 +115,11 @@ void StoredText::writeTo(PrefsStore& store) {
     std::string& out = store.ownedString(key, *this, ours);
     if (!ours || &store != store_) joined_ = false;
     store_ = &store;
-    update(out);
-    store.handOverOwnedString(key);
+    edits_.clear();
+    if (update(out))
+        store.handOverOwnedString(key, std::move(edits_));
+    else
+        store.handOverOwnedString(key);
     if (scrambled_)
         store.setDerived(scrambled_->checksumKey, key, checksumOfStored(scrambled_->scrambleKey));
 }
@@ -154,6 +157,7 @@ bool StoredText::replaceHead(std::string& out) {
     const std::string_view text(out);
     if (!fitsBetween(head, stored, {}, text.substr(headEnd_))) return false;
     out.replace(0, headEnd_, stored);
+    edits_.push_back({0, headEnd_, stored});
     headEnd_ = stored.size();
     lastHead_ = head;
     return true;
@@ -188,6 +192,7 @@ std::size_t StoredText::replaceChanged(std::string& out, std::size_t moved) {
             continue;
         }
         out.replace(start, end - start, stored);
+        edits_.push_back({start, end - start, std::string(stored)});
         // Every entry from this one on ends that much later or earlier.
         if (stored.size() != end - start) {
             for (std::size_t k = i; k < entryEnds_.size(); ++k)
@@ -198,7 +203,7 @@ std::size_t StoredText::replaceChanged(std::string& out, std::size_t moved) {
     return rewriteFrom;
 }
 
-void StoredText::update(std::string& out) {
+bool StoredText::update(std::string& out) {
     const std::vector<std::string>& texts = entries.texts_;
     const std::size_t count = texts.size();
     std::string stored;
@@ -206,7 +211,9 @@ void StoredText::update(std::string& out) {
     // Until it is done, the store's text matches no bookkeeping.
     joined_ = false;
     if (!whole && head != lastHead_) whole = !replaceHead(out);
-    std::size_t from = 0;  // the first entry written again
+    std::size_t from = 0;     // the first entry written again
+    std::size_t cut = 0;      // where the text is written again from
+    std::size_t cutSize = 0;  // the text's size before
     if (whole) {
         out.clear();
         lastPlain_ = 0;
@@ -225,7 +232,9 @@ void StoredText::update(std::string& out) {
             lastPlain_ = from == 0 ? (head.empty() ? 0 : head.back()) : texts[from - 1].back();
         else
             lastPlain_ = from > 1 ? ',' : (head.empty() ? 0 : head.back());
-        out.resize(headEnd_ + (from == 0 ? 0 : entryEnds_[from - 1]));
+        cut = headEnd_ + (from == 0 ? 0 : entryEnds_[from - 1]);
+        cutSize = out.size();
+        out.resize(cut);
         entryEnds_.resize(from);
     }
     for (std::size_t i = from; i < count; ++i) {
@@ -248,10 +257,14 @@ void StoredText::update(std::string& out) {
     join(out, tail, stored);
     entries.firstMoved_ = count;
     joined_ = seamless_;
-    if (seamless_) return;
+    if (seamless_) {
+        if (!whole) edits_.push_back({cut, cutSize - cut, out.substr(cut)});
+        return !whole;
+    }
     // A join the pieces cannot make: the whole text scrambled at once, and again next time.
     out.clear();
     appendStored(out, text());
+    return false;
 }
 
 }  // namespace corvel

@@ -20,7 +20,8 @@ namespace corvel {
 // it stands (the rest moved when its length changes), and everything from an inserted or erased
 // entry on written again. Only changed entries are scrambled again. The checksum of a scrambled
 // record covers the whole text, so it is left to the store to compute when it is needed
-// (PrefsStore::setDerived): off the frame thread, or on reading it.
+// (PrefsStore::setDerived): off the frame thread, or on reading it. The store's backend gets
+// the bytes changed, not the whole text (PrefsStore::handOverOwnedString).
 class StoredText : public QueuedEntry, public std::enable_shared_from_this<StoredText> {
 public:
     // The entries' texts. Every access that can change an entry counts as a change of it, so
@@ -95,8 +96,8 @@ private:
     // Appends a piece, noting whether it joins the text before it differently from the whole
     // text encoded at once.
     void join(std::string& out, std::string_view plainPiece, std::string_view storedPiece);
-    // Brings the store's text up to date.
-    void update(std::string& out);
+    // Brings the store's text up to date; true when it was changed in place, by edits_.
+    bool update(std::string& out);
     // Overwrites the head where it stands; false when its seam with the entries forbids it.
     bool replaceHead(std::string& out);
     // Overwrites the entries changed in place where they stand; the first that cannot be,
@@ -121,6 +122,8 @@ private:
     // Where each entry ends, counted from headEnd_, so a head of another length moves none.
     std::vector<std::size_t> entryEnds_;
     std::string comma_;  // "," as stored
+    // The changes update made to the store's text, in order, for the store's backend.
+    std::vector<TextEdit> edits_;
 };
 
 }  // namespace corvel

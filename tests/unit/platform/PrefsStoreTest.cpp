@@ -698,6 +698,13 @@ public:
     void set(const std::string& key, const PrefValue&) override { calls_.push_back("set " + key); }
     void remove(const std::string& key) override { calls_.push_back("remove " + key); }
     void removeAll() override { calls_.push_back("removeAll"); }
+    void setOwned(const std::string& key, const std::string& text) override {
+        calls_.push_back("setOwned " + key + " " + text);
+    }
+    void editOwned(const std::string& key, const std::string& text,
+                   std::vector<TextEdit>&& edits) override {
+        calls_.push_back("editOwned " + key + " " + text + " " + std::to_string(edits.size()));
+    }
     void endFrame() override { calls_.push_back("endFrame"); }
     bool flush(std::chrono::milliseconds patience) override {
         calls_.push_back("flush " + std::to_string(patience.count()));
@@ -710,6 +717,46 @@ private:
     std::vector<std::string>& calls_;
     std::vector<LogLine> reports_;
 };
+
+// An owner that appends to its string in place and hands on only what it appended.
+class AppendingEntry final : public QueuedEntry {
+public:
+    std::string appended;
+    bool sets(const std::string& key) const override { return key == "record"; }
+    void writeTo(PrefsStore& store) override {
+        bool ours = false;
+        std::string& text = store.ownedString("record", *this, ours);
+        const std::size_t at = text.size();
+        text += appended;
+        store.handOverOwnedString("record", {{at, 0, appended}});
+    }
+};
+
+// Edits follow only the owner's own last hand-over: the first, and the first after the key was
+// set, deleted or wiped by anyone else, go whole, as the backend's text is not the owner's.
+TEST(PrefsStoreBackendTest, AnOwnedStringGoesWholeUntilTheBackendHasTheOwnersText) {
+    std::vector<std::string> calls;
+    PrefsStore store(std::make_unique<RecordingBackend>(calls, std::vector<LogLine>{}));
+    auto entry = std::make_shared<AppendingEntry>();
+    const auto handOver = [&](const char* appended) {
+        calls.clear();
+        entry->appended = appended;
+        store.queue(entry);
+        store.endFrame();
+        return calls.front();
+    };
+    EXPECT_EQ(handOver("a"), "setOwned record a");
+    EXPECT_EQ(handOver("b"), "editOwned record ab 1");
+    store.SetString("record", "x");
+    EXPECT_EQ(handOver("c"), "setOwned record c");
+    EXPECT_EQ(handOver("d"), "editOwned record cd 1");
+    store.DeleteKey("record");
+    EXPECT_EQ(handOver("e"), "setOwned record e");
+    store.DeleteAll();
+    EXPECT_EQ(handOver("f"), "setOwned record f");
+    EXPECT_EQ(handOver("g"), "editOwned record fg 1");
+    EXPECT_EQ(store.GetString("record"), "fg");
+}
 
 TEST(PrefsStoreBackendTest, HandsEveryChangeOnAtOnce) {
     std::vector<std::string> calls;

@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -365,6 +368,119 @@ TEST(StoredText, AScrambledRecordReadsBackFromTheFileAfterFramesMergedWhileItWas
         expectStoredAsWhole(*world, *record, "record");
         EXPECT_EQ(SecureKeystash::GetString("record"), record->text());
     }
+    fs::remove_all(dir);
+}
+
+// Records changed at random in place over many frames on a store file: entries changed, grown,
+// inserted and erased, heads and tails changed, the keys set, deleted or wiped by others now and
+// then, and the file locked for a stretch, so frames merge and commits fail and are tried again.
+// The store hands on only the bytes changed; reopened, the file holds what the store held.
+TEST(StoredText, RecordsChangedInPlaceOverManyFramesReachTheFileAsTheStoreHeldThem) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("corvel-stored-edits-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "prefs.db";
+    const auto openWorld = [&] {
+        WorldOptions options;
+        options.store = std::make_shared<PrefsStore>(openSqliteBackend(file));
+        return std::make_unique<World>(std::move(options));
+    };
+    std::mt19937 rng(18);
+    const auto anyText = [&](int frame) {
+        std::string text = "{\"f\":" + std::to_string(frame) + ",\"r\":" + std::to_string(rng());
+        // Non-ASCII at an end now and then: such a seam makes the whole text go again.
+        if (rng() % 6 == 0) text += ",\"s\":\"caf\xC3\xA9\"";
+        text += '}';
+        if (rng() % 12 == 0) text = "\xE2\x82\xAC" + text;
+        return text;
+    };
+    const auto scrambled = StoredText::scrambled("record");
+    const auto plain = StoredText::plain("plain");
+    const std::vector<std::shared_ptr<StoredText>> records = {scrambled, plain};
+    for (const auto& record : records) {
+        record->head = "{\"entries\":[";
+        record->tail = "]}";
+        for (int i = 0; i < 150; ++i) record->entries.push_back(anyText(-1));
+    }
+    std::unordered_map<std::string, PrefValue> held;
+    {
+        auto world = openWorld();
+        PrefsStore& store = world->store();
+        std::optional<testsupport::WriteLock> lock;
+        for (int frame = 0; frame < 400; ++frame) {
+            // Taken between commits: the writer holds the lock while it commits.
+            if (frame == 150) {
+                ASSERT_TRUE(store.flush(std::chrono::seconds(5)));
+                lock.emplace(file);
+            }
+            // Locked: the writer fails, and tries again while this waits.
+            if (frame == 200) {
+                EXPECT_FALSE(store.flush(std::chrono::milliseconds(150)));
+            }
+            if (frame == 250) lock.reset();
+            for (const auto& record : records) {
+                StoredText::Entries& entries = record->entries;
+                for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) {
+                    const std::size_t at = entries.empty() ? 0 : rng() % entries.size();
+                    switch (rng() % 16) {
+                        case 0:
+                        case 1:
+                        case 2:
+                            if (!entries.empty()) entries[at] = anyText(frame);
+                            break;
+                        case 3:
+                        case 4:
+                            if (!entries.empty()) entries[at] += " ";
+                            break;
+                        case 5:
+                        case 6:
+                            entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at),
+                                           anyText(frame));
+                            break;
+                        case 7:
+                            if (!entries.empty())
+                                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+                            break;
+                        case 8:
+                        case 9:
+                            entries.push_back(anyText(frame));
+                            break;
+                        case 10:
+                            record->head = "{\"f\":" + std::to_string(frame) + ",\"entries\":[";
+                            break;
+                        case 11:
+                            record->tail = "],\"t\":" + std::to_string(rng() % 1000) + "}";
+                            break;
+                        case 12:
+                            if (rng() % 8 == 0) store.SetString(md5Hex("record"), "{}");
+                            break;
+                        case 13:
+                            if (rng() % 8 == 0) store.DeleteKey("plain");
+                            break;
+                        case 14:
+                            if (rng() % 20 == 0) store.DeleteAll();
+                            break;
+                        default:
+                            if (entries.size() > 200) entries.resize(100);
+                    }
+                }
+                record->queue();
+            }
+            store.endFrame();
+        }
+        // A key deleted or wiped after its record was queued comes back with the next frame.
+        for (const auto& record : records) record->queue();
+        ASSERT_TRUE(store.flush(std::chrono::seconds(5)));
+        expectStoredAsWhole(*world, *scrambled, "record");
+        EXPECT_EQ(store.GetString("plain"), plain->text());
+        held = store.entries();
+    }
+    auto world = openWorld();
+    EXPECT_EQ(world->store().entries(), held);
+    EXPECT_EQ(SecureKeystash::GetString("record"), scrambled->text());
+    EXPECT_EQ(world->store().GetString("plain"), plain->text());
     fs::remove_all(dir);
 }
 
