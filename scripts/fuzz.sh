@@ -22,7 +22,9 @@ if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$build"/fuzz/fuzz_*; do targets+=("${exe##*/fuzz_}"); done
 fi
 
-export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+# Allocation stacks kept 8 frames deep: recording the default 30 at every allocation costs the
+# stored-records target about a tenth of its rate; a fault's own stack stays whole.
+export ASAN_OPTIONS=detect_leaks=1:malloc_context_size=8 UBSAN_OPTIONS=print_stacktrace=1
 # One target's run; its findings and its figures go to its log.
 fuzz_one() {
   local target=$1 corpus=$build/fuzz-corpus/$1 artifacts=$build/fuzz-artifacts/$1
