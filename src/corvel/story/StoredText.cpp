@@ -1,5 +1,7 @@
 #include "corvel/story/StoredText.hpp"
 
+#include <algorithm>
+
 #include "corvel/platform/Md5.hpp"
 #include "corvel/platform/TextEncoding.hpp"
 
@@ -167,8 +169,10 @@ std::size_t StoredText::replaceChanged(std::string& out, std::size_t moved) {
     Entries& e = entries;
     std::size_t rewriteFrom = moved;
     std::string fresh;
+    bool resizedOne = false;
+    std::sort(e.changed_.begin(), e.changed_.end());
     for (const std::size_t i : e.changed_) {
-        if (i >= rewriteFrom) continue;
+        if (i >= rewriteFrom) break;
         const std::string& plainText = e.texts_[i];
         std::string_view stored = plainText;
         if (scrambled_) {
@@ -187,14 +191,19 @@ std::size_t StoredText::replaceChanged(std::string& out, std::size_t moved) {
         const std::size_t start = headEnd_ + (i == 0 ? 0 : entryEnds_[i - 1] + comma_.size());
         const std::size_t end = headEnd_ + entryEnds_[i];
         const std::string_view text(out);
-        if (!fitsBetween(plainText, stored, text.substr(0, start), text.substr(end))) {
+        const bool resized = stored.size() != end - start;
+        // A change of length moves the rest of the text; past the first, writing the rest again
+        // once is cheaper than moving it at every change, as when a frame changes many entries.
+        if (!fitsBetween(plainText, stored, text.substr(0, start), text.substr(end)) ||
+            (resized && resizedOne)) {
             rewriteFrom = i;
-            continue;
+            break;
         }
         out.replace(start, end - start, stored);
         edits_.push_back({start, end - start, std::string(stored)});
-        // Every entry from this one on ends that much later or earlier.
-        if (stored.size() != end - start) {
+        if (resized) {
+            resizedOne = true;
+            // Every entry from this one on ends that much later or earlier.
             for (std::size_t k = i; k < entryEnds_.size(); ++k)
                 entryEnds_[k] = entryEnds_[k] - (end - start) + stored.size();
         }

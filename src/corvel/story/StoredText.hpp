@@ -17,10 +17,10 @@ namespace corvel {
 // piece it touches: a head, one piece per entry (joined with commas) and a tail. The store takes
 // the text at most once a frame (PrefsStore::queue), scrambled on the way for the records of the
 // scrambled store: its own string is changed in place, a changed entry or head overwritten where
-// it stands (the rest moved when its length changes), and everything from an inserted or erased
-// entry on written again. Only changed entries are scrambled again. The checksum of a scrambled
-// record covers the whole text, so it is left to the store to compute when it is needed
-// (PrefsStore::setDerived): off the frame thread, or on reading it. The store's backend gets
+// it stands (the rest moved when its length changes, once a hand-over), and everything from an
+// inserted or erased entry on written again. Only changed entries are scrambled again. The checksum
+// of a scrambled record covers the whole text, so it is left to the store to compute when it is
+// needed (PrefsStore::setDerived): off the frame thread, or on reading it. The store's backend gets
 // the bytes changed, not the whole text (PrefsStore::handOverOwnedString).
 class StoredText : public QueuedEntry, public std::enable_shared_from_this<StoredText> {
 public:
@@ -100,8 +100,9 @@ private:
     bool update(std::string& out);
     // Overwrites the head where it stands; false when its seam with the entries forbids it.
     bool replaceHead(std::string& out);
-    // Overwrites the entries changed in place where they stand; the first that cannot be,
-    // because of a seam, and the entries after it are left to be written again.
+    // Overwrites the entries changed in place where they stand, in order; the first that cannot
+    // be, because of a seam or as the second to change its length, and the entries after it are
+    // left to be written again.
     std::size_t replaceChanged(std::string& out, std::size_t moved);
     // Whether the stored piece can stand between the stored bytes before and after it as the
     // whole text scrambled at once would store it.
