@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/EnumName.hpp"
@@ -11,6 +13,7 @@
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/story/Inventory_UIItem.hpp"
+#include "corvel/story/RecordHandOver.hpp"
 #include "corvel/story/StoredText.hpp"
 
 namespace corvel {
@@ -54,6 +57,28 @@ std::string entryText(const Inventory::C_ItemAmount& entry) {
     return out;
 }
 
+// The stored inventory around its entries.
+constexpr const char* kHead = "{\"items\":[";
+constexpr const char* kTail = "]}";
+
+thread_local RecordHandOver<std::vector<Inventory::C_ItemAmount>> handedOver;
+
+// Keeps the held entries as the text would read, with the text a save would write now.
+void handOver(const std::vector<Inventory::C_ItemAmount>& items) {
+    std::vector<Inventory::C_ItemAmount> read;
+    read.reserve(items.size());
+    std::string text = kHead;
+    for (const Inventory::C_ItemAmount& entry : items) {
+        if (!readsBackAsWritten(entry.itemKey)) return;
+        if (!read.empty()) text += ',';
+        text += entryText(entry);
+        // The text names the item, which a read leaves unset: load finds it by key.
+        read.push_back({entry.itemKey, nullptr, entry.amount, entry.loadedFromCatalog});
+    }
+    text += kTail;
+    handedOver.keep(std::move(text), std::move(read));
+}
+
 std::string missingDisplay(const TemplateRef& blueprint) {
     return "The 'Inventory_UIItem' script is missing at the spawned blueprint '" +
            blueprint.root->name + "'. The panel can't be shown.";
@@ -70,6 +95,8 @@ void Inventory::awake() {
 
 void Inventory::onDestroy() {
     if (instance == this) instance = nullptr;
+    // The inventory of the next scene reads the same text at its awake.
+    if (loaded) handOver(inventory.items);
 }
 
 Routine Inventory::refreshDisplaysNextFrame() {
@@ -280,7 +307,9 @@ void Inventory::loadCatalog() {
 
 void Inventory::load() {
     const std::string text = SecureKeystash::GetString(jsonKey);
-    if (!text.empty() && !fromJsonText(text, inventory))
+    if (std::optional<std::vector<C_ItemAmount>> kept = handedOver.take(text))
+        inventory.items = std::move(*kept);
+    else if (!text.empty() && !fromJsonText(text, inventory))
         logWarning(
             "Corvel warning (Inventory): the stored inventory is not JSON; the held items are "
             "not read.");
@@ -297,8 +326,8 @@ void Inventory::load() {
     forgetHeldIndex();
     // A text of its own: a copied inventory must not edit its original's.
     stored_ = StoredText::scrambled(jsonKey);
-    stored_->head = "{\"items\":[";
-    stored_->tail = "]}";
+    stored_->head = kHead;
+    stored_->tail = kTail;
     for (const C_ItemAmount& entry : inventory.items) stored_->entries.push_back(entryText(entry));
     loaded = true;
 }

@@ -1,6 +1,7 @@
 #include "corvel/story/Quests.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "corvel/cards/DeckReads.hpp"
@@ -10,6 +11,7 @@
 #include "corvel/platform/JsonText.hpp"
 #include "corvel/platform/Log.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/story/RecordHandOver.hpp"
 #include "corvel/story/StoredText.hpp"
 
 namespace corvel {
@@ -55,6 +57,57 @@ std::string stateText(const QuestState& state) {
     return out;
 }
 
+// The stored book up to its states: the counters.
+std::string bookHead(const Quests::C_Quests& book) {
+    std::string head = "{\"nrOfQuests\":";
+    appendJsonInt(head, book.nrOfQuests);
+    head += ",\"nrOfActiveQuests\":";
+    appendJsonInt(head, book.nrOfActiveQuests);
+    head += ",\"nrOfFinishedQuests\":";
+    appendJsonInt(head, book.nrOfFinishedQuests);
+    head += ",\"quests\":[";
+    return head;
+}
+
+// The stored book after its states: the active list, as copies of the texts of its states.
+template <class Texts>
+std::string bookTail(const Quests::C_Quests& book, const Texts& stateTexts) {
+    std::string tail = "],\"activeQuests\":[";
+    bool first = true;
+    for (std::size_t position : book.activeQuests) {
+        if (position >= book.quests.size()) continue;
+        if (!first) tail += ',';
+        first = false;
+        tail += stateTexts[position];
+    }
+    tail += "]}";
+    return tail;
+}
+
+thread_local RecordHandOver<StoredQuestBook> handedOver;
+
+// Keeps the book as its text would read, with the text its save would write now.
+void handOver(const Quests::C_Quests& book) {
+    StoredQuestBook read{book.nrOfQuests, book.nrOfActiveQuests, book.nrOfFinishedQuests, {}, {}};
+    read.quests.reserve(book.quests.size());
+    std::vector<std::string> texts;
+    texts.reserve(book.quests.size());
+    for (const QuestState& state : book.quests) {
+        if (!readsBackAsWritten(state.questKey)) return;
+        texts.push_back(stateText(state));
+        // The text names the definition, which a read leaves unset: load finds it by key.
+        read.quests.push_back(
+            {state.questKey, nullptr, state.activeState, state.loadedFromCatalog});
+    }
+    std::string text = bookHead(book);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) text += ',';
+        text += texts[i];
+    }
+    text += bookTail(book, texts);
+    handedOver.keep(std::move(text), std::move(read));
+}
+
 }  // namespace
 
 // ---- lifecycle ----
@@ -76,6 +129,8 @@ void Quests::start() {
 
 void Quests::onDestroy() {
     if (instance == this) instance = nullptr;
+    // The book of the next scene reads the same text at its awake.
+    if (loaded) handOver(questBook);
 }
 
 Routine Quests::refillAfterFirstFrame() {
@@ -350,17 +405,20 @@ void Quests::loadCatalog() {
 
 void Quests::load() {
     const std::string text = SecureKeystash::GetString(jsonKey);
-    if (!text.empty()) {
-        StoredQuestBook stored = storedForm(questBook);
-        if (fromJsonText(text, stored)) {
-            questBook.nrOfQuests = stored.nrOfQuests;
-            questBook.nrOfActiveQuests = stored.nrOfActiveQuests;
-            questBook.nrOfFinishedQuests = stored.nrOfFinishedQuests;
-            questBook.quests = std::move(stored.quests);
-        } else {
+    std::optional<StoredQuestBook> stored = handedOver.take(text);
+    if (!stored && !text.empty()) {
+        stored = storedForm(questBook);
+        if (!fromJsonText(text, *stored)) {
+            stored.reset();
             logWarning(
                 "Corvel warning (Quests): the stored quest book is not JSON; it is ignored.");
         }
+    }
+    if (stored) {
+        questBook.nrOfQuests = stored->nrOfQuests;
+        questBook.nrOfActiveQuests = stored->nrOfActiveQuests;
+        questBook.nrOfFinishedQuests = stored->nrOfFinishedQuests;
+        questBook.quests = std::move(stored->quests);
     }
     bool grew = false;
     for (const Ref<QuestDefinition>& entry : catalog) {
@@ -425,25 +483,8 @@ void Quests::save() {
     }
     // States added or dropped from outside the book's own operations show as a different count.
     if (stored_->entries.size() != questBook.quests.size()) storeAllStates();
-    std::string& head = stored_->head;
-    head = "{\"nrOfQuests\":";
-    appendJsonInt(head, questBook.nrOfQuests);
-    head += ",\"nrOfActiveQuests\":";
-    appendJsonInt(head, questBook.nrOfActiveQuests);
-    head += ",\"nrOfFinishedQuests\":";
-    appendJsonInt(head, questBook.nrOfFinishedQuests);
-    head += ",\"quests\":[";
-    // The active list is stored as copies of its states.
-    std::string& tail = stored_->tail;
-    tail = "],\"activeQuests\":[";
-    bool first = true;
-    for (std::size_t position : questBook.activeQuests) {
-        if (position >= questBook.quests.size()) continue;
-        if (!first) tail += ',';
-        first = false;
-        tail += std::as_const(stored_->entries)[position];
-    }
-    tail += "]}";
+    stored_->head = bookHead(questBook);
+    stored_->tail = bookTail(questBook, std::as_const(stored_->entries));
     stored_->queue();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/JsonRecord.hpp"
@@ -11,6 +13,7 @@
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/NumberText.hpp"
 #include "corvel/platform/World.hpp"
+#include "corvel/story/RecordHandOver.hpp"
 #include "corvel/story/StoredText.hpp"
 #include "corvel/text/TextReplacement.hpp"
 #include "corvel/text/TranslationManager.hpp"
@@ -42,6 +45,37 @@ std::string eventText(const Timeline::C_TimelineData& entry) {
     appendJsonBool(out, entry.loadedFromCatalog);
     out += '}';
     return out;
+}
+
+// The stored history around its events.
+constexpr const char* kHead = "{\"events\":[";
+std::string historyTail(const Timeline::C_History& history) {
+    std::string tail = "],\"timelineEnd\":";
+    appendJsonInt(tail, history.timelineEnd);
+    tail += ",\"startYearOffset\":";
+    appendJsonInt(tail, history.startYearOffset);
+    tail += '}';
+    return tail;
+}
+
+thread_local RecordHandOver<Timeline::C_History> handedOver;
+
+// Keeps the history as the text would read, with the text its events and the stored ends give.
+void handOver(const Timeline::C_History& history, std::int32_t storedEnd,
+              std::int32_t storedOffset) {
+    Timeline::C_History read{{}, storedEnd, storedOffset};
+    read.events.reserve(history.events.size());
+    std::string text = kHead;
+    for (const Timeline::C_TimelineData& entry : history.events) {
+        if (!readsBackAsWritten(entry.addText) || !readsBackAsWritten(entry.timelineKey)) return;
+        if (!read.events.empty()) text += ',';
+        text += eventText(entry);
+        // The text names the event, which a read leaves unset: load finds it by key.
+        read.events.push_back(
+            {entry.year, entry.addText, entry.timelineKey, nullptr, entry.loadedFromCatalog});
+    }
+    text += historyTail(read);
+    handedOver.keep(std::move(text), std::move(read));
 }
 
 }  // namespace
@@ -81,6 +115,8 @@ void Timeline::update() {
 
 void Timeline::onDestroy() {
     if (instance == this) instance = nullptr;
+    // The timeline of the next scene reads the same text at its awake.
+    if (loaded) handOver(history, storedTimelineEnd_, storedYearOffset_);
 }
 
 std::optional<std::int32_t> Timeline::currentYear() const {
@@ -230,12 +266,9 @@ void Timeline::save() {
     if (pieces.size() > history.events.size()) pieces.clear();
     for (std::size_t i = pieces.size(); i < history.events.size(); ++i)
         pieces.push_back(eventText(history.events[i]));
-    std::string& tail = stored_->tail;
-    tail = "],\"timelineEnd\":";
-    appendJsonInt(tail, history.timelineEnd);
-    tail += ",\"startYearOffset\":";
-    appendJsonInt(tail, history.startYearOffset);
-    tail += '}';
+    stored_->tail = historyTail(history);
+    storedTimelineEnd_ = history.timelineEnd;
+    storedYearOffset_ = history.startYearOffset;
     stored_->queue();
 }
 
@@ -247,8 +280,12 @@ void Timeline::loadCatalog() {
 
 void Timeline::load() {
     const std::string text = SecureKeystash::GetString(jsonKey);
-    if (!text.empty() && !fromJsonText(text, history))
+    if (std::optional<C_History> kept = handedOver.take(text))
+        history = std::move(*kept);
+    else if (!text.empty() && !fromJsonText(text, history))
         logWarning("Corvel warning (Timeline): the stored history is not JSON; it is not read.");
+    storedTimelineEnd_ = history.timelineEnd;
+    storedYearOffset_ = history.startYearOffset;
     for (auto& entry : history.events) {
         HistoryEvent* definition = GetEventFromCatalogByKey(entry.timelineKey);
         entry.historyEvent = definition;
@@ -256,7 +293,7 @@ void Timeline::load() {
     }
     // A text of its own: a copied timeline must not edit its original's.
     stored_ = StoredText::scrambled(jsonKey);
-    stored_->head = "{\"events\":[";
+    stored_->head = kHead;
     for (const auto& entry : history.events) stored_->entries.push_back(eventText(entry));
     createDisplayedHistory();
     loaded = true;

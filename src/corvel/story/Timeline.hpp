@@ -113,6 +113,10 @@ private:
     Ref<ValueScript> vs;
     // The stored text, one piece per recorded event.
     std::shared_ptr<StoredText> stored_;
+    // The ends of the history as the stored text holds them: the display moves timelineEnd on
+    // without saving.
+    std::int32_t storedTimelineEnd_ = 0;
+    std::int32_t storedYearOffset_ = 0;
 };
 
 }  // namespace corvel
