@@ -55,17 +55,17 @@ std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, CopyMap& cop
     copies.emplace_back(&original, copy.get());
     for (const auto& component : original.components()) {
         const ObjectType* type = component->type();
-        if (!type || !type->clone) {
+        if (!type || !type->clone || !type->isComponent) {
             logError("The component '" + std::string(component->typeName()) + "' on '" +
                      original.path() + "' can not be copied.");
             continue;
         }
-        std::unique_ptr<Object> cloned = type->clone(*component);
-        auto* asComponent = dynamic_cast<Component*>(cloned.get());
-        if (!asComponent) continue;
-        cloned.release();
-        copies.emplace_back(component.get(), asComponent);
-        copy->addComponent(std::unique_ptr<Component>(asComponent), type);
+        // The type a component was added with describes its class, so the clone is one of
+        // that class: a component, without the cost of asking.
+        std::unique_ptr<Component> cloned(
+            static_cast<Component*>(type->clone(*component).release()));
+        copies.emplace_back(component.get(), cloned.get());
+        copy->addComponent(std::move(cloned), type);
     }
     for (const auto& child : original.children()) copy->addChild(cloneTree(*child, copies));
     return copy;
