@@ -101,15 +101,18 @@ std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, CopyMap& cop
     copies.add(&original, copy.get());
     for (const auto& component : original.components()) {
         const ObjectType* type = component->type();
-        if (!type || !type->clone || !type->isComponent) {
+        if (!type || !type->clone) {
             logError("The component '" + std::string(component->typeName()) + "' on '" +
                      original.path() + "' can not be copied.");
             continue;
         }
         // The type a component was added with describes its class, so the clone is one of
-        // that class: a component, without the cost of asking.
-        std::unique_ptr<Component> cloned(
-            static_cast<Component*>(type->clone(*component).release()));
+        // that class: a component, without the cost of asking in release builds.
+        std::unique_ptr<Object> made = type->clone(*component);
+        if (!made) continue;
+        CORVEL_ASSERT(dynamic_cast<Component*>(made.get()),
+                      "a component's type clones a component");
+        std::unique_ptr<Component> cloned(static_cast<Component*>(made.release()));
         copies.add(component.get(), cloned.get());
         copy->addComponent(std::move(cloned), type);
     }
