@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCount.hpp"
 #include "corvel/content/Autoplay.hpp"
 #include "corvel/content/GameFolder.hpp"
 #include "corvel/content/GameSession.hpp"
@@ -13,6 +14,7 @@ namespace {
 // The demo game played by random answers on an in-memory store: what a balance run costs
 // per answer, game overs and scene reloads included. The large frame time lets a card fly
 // out in two frames, so the frames measured are those a decision needs, not animation.
+// allocationsPerAnswer counts this thread's calls of operator new per answer.
 void BM_DemoAutoplay(benchmark::State& state) {
     const GameFolder game = GameFolder::load(std::string(CORVEL_GAMES_DIR) + "/demo");
     SessionOptions options;
@@ -24,6 +26,7 @@ void BM_DemoAutoplay(benchmark::State& state) {
     GameSession session(game, options);
     Autoplay autoplay(session, 5);
     const std::int64_t framesBefore = session.world().time().frameCount;
+    const std::uint64_t allocationsBefore = bench::allocationsOnThisThread();
     for (auto _ : state) {
         if (!autoplay.answerOne(100)) {
             state.SkipWithError("no card could be answered");
@@ -35,6 +38,8 @@ void BM_DemoAutoplay(benchmark::State& state) {
     if (answers > 0) {
         state.counters["framesPerAnswer"] =
             static_cast<double>(session.world().time().frameCount - framesBefore) / answers;
+        state.counters["allocationsPerAnswer"] =
+            static_cast<double>(bench::allocationsOnThisThread() - allocationsBefore) / answers;
     }
 }
 BENCHMARK(BM_DemoAutoplay)->Unit(benchmark::kMicrosecond);

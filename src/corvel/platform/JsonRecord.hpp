@@ -541,7 +541,9 @@ void visitRefs(T& value, RefVisitor& visitor) {
         if (const auto& deferred = value.deferred()) {
             value = static_cast<Target*>(visitor.resolve(*deferred));
         } else if (Target* target = value.get()) {
-            value = static_cast<Target*>(visitor.visit(target));
+            // Most references of a copy point out of it: those keep their watch as it is.
+            Object* now = visitor.visit(target);
+            if (now != target) value = static_cast<Target*>(now);
         }
     } else if constexpr (isRecord<T> && !std::is_same_v<T, Transform>) {
         boost::mp11::mp_for_each<Members<T>>([&](auto D) { visitRefs(value.*D.pointer, visitor); });

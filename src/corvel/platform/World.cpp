@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "corvel/platform/Assert.hpp"
 #include "corvel/platform/TypeInfo.hpp"
@@ -24,35 +26,79 @@ Log& fallbackLog() {
     return log;
 }
 
-// Copies a tree without entering it into a scene, recording what became of each original.
-// What became of each original in a copy, sorted by original once the copy is made. A flat
-// list kept from copy to copy, as a card spawn or a scene reload makes one per call.
-using CopyMap = std::vector<std::pair<const Object*, Object*>>;
+// What became of each original in a copy: the pairs in the order of copying, and once the copy
+// is made an open-addressed table of them by the original's address. Kept from copy to copy,
+// as a card spawn or a scene reload makes one per call.
+class CopyMap {
+public:
+    void add(const Object* original, Object* copy) { pairs_.emplace_back(original, copy); }
+    // Builds the table; what is added after it is not found.
+    void index() {
+        shift_ = 64;
+        std::size_t size = 1;
+        // At most half full, so a search ends after a few steps.
+        while (size < 2 * pairs_.size()) {
+            size *= 2;
+            --shift_;
+        }
+        slots_.assign(size, 0);
+        for (std::uint32_t i = 0; i < pairs_.size(); ++i) {
+            std::size_t at = slotOf(pairs_[i].first);
+            while (slots_[at] != 0) at = (at + 1) & (size - 1);
+            slots_[at] = i + 1;
+        }
+    }
+    // The copy of an original, or nullptr for an object that was not copied.
+    Object* find(const Object* original) const {
+        CORVEL_ASSERT(!slots_.empty(), "the map is indexed");
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = slotOf(original); slots_[at] != 0; at = (at + 1) & mask) {
+            const auto& [from, to] = pairs_[slots_[at] - 1];
+            if (from == original) return to;
+        }
+        return nullptr;
+    }
+    void clear() {
+        pairs_.clear();
+        slots_.clear();
+    }
+    std::size_t capacity() const { return pairs_.capacity(); }
+
+private:
+    // Fibonacci hashing: the top bits of the address times the golden ratio spread objects that
+    // lie at regular distances.
+    std::size_t slotOf(const Object* original) const {
+        return shift_ == 64 ? 0
+                            : static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(original) *
+                                                        std::uint64_t{0x9E3779B97F4A7C15}) >>
+                                                       shift_);
+    }
+
+    std::vector<std::pair<const Object*, Object*>> pairs_;
+    std::vector<std::uint32_t> slots_;  // index into pairs_ + 1; 0 is a free slot
+    int shift_ = 64;
+};
 thread_local CopyMap spareCopyMap;
 
-// The spare list, empty; a copy made while another is under way gets a new one.
+// The spare map, empty; a copy made while another is under way gets a new one.
 CopyMap takeCopyMap() {
     CopyMap copies = std::move(spareCopyMap);
     copies.clear();
     return copies;
 }
 
-void sortCopyMap(CopyMap& copies) {
-    std::sort(copies.begin(), copies.end(),
-              [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
-}
-
 void returnCopyMap(CopyMap copies) {
     if (copies.capacity() > spareCopyMap.capacity()) spareCopyMap = std::move(copies);
 }
 
+// Copies a tree without entering it into a scene, recording what became of each original.
 std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, CopyMap& copies) {
     auto copy = std::make_unique<SceneObject>(original.name);
     copy->tag = original.tag;
     copy->transform = original.transform;
     copy->SetActive(original.activeSelf());
     copy->reserve(original.components().size(), original.children().size());
-    copies.emplace_back(&original, copy.get());
+    copies.add(&original, copy.get());
     for (const auto& component : original.components()) {
         const ObjectType* type = component->type();
         if (!type || !type->clone) {
@@ -60,12 +106,15 @@ std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, CopyMap& cop
                      original.path() + "' can not be copied.");
             continue;
         }
-        std::unique_ptr<Object> cloned = type->clone(*component);
-        auto* asComponent = dynamic_cast<Component*>(cloned.get());
-        if (!asComponent) continue;
-        cloned.release();
-        copies.emplace_back(component.get(), asComponent);
-        copy->addComponent(std::unique_ptr<Component>(asComponent), type);
+        // The type a component was added with describes its class, so the clone is one of
+        // that class: a component, without the cost of asking in release builds.
+        std::unique_ptr<Object> made = type->clone(*component);
+        if (!made) continue;
+        CORVEL_ASSERT(dynamic_cast<Component*>(made.get()),
+                      "a component's type clones a component");
+        std::unique_ptr<Component> cloned(static_cast<Component*>(made.release()));
+        copies.add(component.get(), cloned.get());
+        copy->addComponent(std::move(cloned), type);
     }
     for (const auto& child : original.children()) copy->addChild(cloneTree(*child, copies));
     return copy;
@@ -75,10 +124,8 @@ class CopyRemapper : public RefVisitor {
 public:
     CopyRemapper(const World& world, const CopyMap& copies) : world_(world), copies_(copies) {}
     Object* visit(Object* target) override {
-        const auto it = std::lower_bound(
-            copies_.begin(), copies_.end(), target,
-            [](const auto& entry, const Object* key) { return std::less<>()(entry.first, key); });
-        return it == copies_.end() || it->first != target ? target : it->second;
+        Object* copy = copies_.find(target);
+        return copy ? copy : target;
     }
     Object* resolve(const DeferredRef& ref) override {
         SceneObject* object = world_.find(ref.path);
@@ -222,7 +269,7 @@ void World::adoptRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
 SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
     CopyMap copies = takeCopyMap();
     auto copy = cloneTree(original, copies);
-    sortCopyMap(copies);
+    copies.index();
     CopyRemapper remapper(*this, copies);
     remapTree(*copy, remapper);
     returnCopyMap(std::move(copies));
@@ -238,7 +285,7 @@ std::vector<std::unique_ptr<SceneObject>> World::copyTrees(
         out.push_back(cloneTree(*original, copies));
         keepSurvival(*original, *out.back());
     }
-    sortCopyMap(copies);
+    copies.index();
     CopyRemapper remapper(*this, copies);
     for (auto& copy : out) remapTree(*copy, remapper);
     returnCopyMap(std::move(copies));

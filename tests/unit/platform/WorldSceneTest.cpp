@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,42 @@ TEST_F(InstantiateTest, ComponentWithoutCloneIsLoggedAndLeftOut) {
     EXPECT_NE(lines[0].text.find("'Card/Face'"), std::string::npos) << lines[0].text;
     ASSERT_NE(copy.findChild("Face"), nullptr);
     EXPECT_EQ(copy.findChild("Face")->components().size(), 1u);
+}
+
+// Enough objects for the copy's table of originals to search past collisions: every reference
+// into the tree lands on the counterpart of its target, every one out of it stays.
+TEST_F(InstantiateTest, ReferencesOfALargeTreeLandOnTheirCounterparts) {
+    constexpr std::size_t kObjects = 600;
+    auto root = std::make_unique<SceneObject>("Root");
+    std::vector<SceneObject*> nodes{root.get()};
+    for (std::size_t i = 1; i < kObjects; ++i)
+        nodes.push_back(
+            &nodes[i / 3]->addChild(std::make_unique<SceneObject>("N" + std::to_string(i))));
+    std::vector<Holder*> holders;
+    for (SceneObject* node : nodes) holders.push_back(&addHolder(*node, &type));
+    const auto targetOf = [](std::size_t i) { return (i * 7 + 3) % kObjects; };
+    const auto peerOf = [](std::size_t i) { return (i * 11 + 1) % kObjects; };
+    for (std::size_t i = 0; i < kObjects; ++i) {
+        holders[i]->value = static_cast<int>(i);
+        holders[i]->target = i % 5 == 0 ? board : nodes[targetOf(i)];
+        holders[i]->peer = holders[peerOf(i)];
+    }
+
+    std::vector<Holder*> copied;
+    world.instantiate(*root).GetComponentsInChildren(copied, true);
+    ASSERT_EQ(copied.size(), kObjects);
+    std::vector<Holder*> copyOf(kObjects, nullptr);
+    for (Holder* holder : copied) copyOf[static_cast<std::size_t>(holder->value)] = holder;
+    for (std::size_t i = 0; i < kObjects; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(copyOf[i], nullptr);
+        EXPECT_NE(copyOf[i], holders[i]);
+        EXPECT_EQ(copyOf[i]->peer, copyOf[peerOf(i)]);
+        if (i % 5 == 0)
+            EXPECT_EQ(copyOf[i]->target, board);
+        else
+            EXPECT_EQ(copyOf[i]->target, &copyOf[targetOf(i)]->gameObject());
+    }
 }
 
 }  // namespace
