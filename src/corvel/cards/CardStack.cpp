@@ -647,11 +647,11 @@ std::vector<std::string> CardStack::getTranslatableTerms() {
 // ---- store ----
 
 void CardStack::saveDrawCounts() {
-    world().store().SetString(drawCntKey, drawCntText_.of(cardDrawCount.cnt));
+    drawCntText_.save(world().store(), drawCntKey, cardDrawCount.cnt);
 }
 
 void CardStack::saveBlockCounts() {
-    world().store().SetString(blockCntKey, blockCntText_.of(cardBlockCount.cnt));
+    blockCntText_.save(world().store(), blockCntKey, cardBlockCount.cnt);
 }
 
 void CardStack::saveCardIndex() {
