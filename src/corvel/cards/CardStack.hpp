@@ -274,17 +274,18 @@ private:
         bool hasScript = false;
         bool isHighPriorityCard = false;
     };
-    // What the first pass of the rebuild reads of a plain card, kept apart from IndexedCard so
-    // that the pass over a large deck reads 8 bytes a card. A plain card is one at its first
-    // occurrence whose conditions are decided by the slots: nothing of its check has an
-    // effect, so it reads the verdict of its shared conditions and is checked without a branch
-    // on the outcome. Any other card is checked the long way from its IndexedCard.
+    // What the rebuild reads of a plain card, kept apart from IndexedCard so that the pass over
+    // a large deck reads 12 bytes a card beside its template. A plain card is an ordinary card
+    // at its first occurrence whose conditions are decided by the slots: nothing of its check
+    // has an effect, so it reads the verdict of its shared conditions and is checked without a
+    // branch on the outcome. Any other card is checked the long way from its IndexedCard.
     struct CardCheck {
         static constexpr std::uint32_t longWay = 0xFFFFFFFF;
         // The id of its conditions among the shared lists; longWay for a card that is not
         // plain.
         std::uint32_t sharedConditions = longWay;
         std::int32_t drawLimit = 0;
+        float cardPropability = 0;
     };
     // What one rebuild finds, in deck order: the weights are those of the ordinary candidates
     // that have a card, `missing` the ordinary candidates that have none.
@@ -333,9 +334,6 @@ private:
     mutable std::vector<std::size_t> indexedGroupStarts_;
     // The compiled conditions of indexedCards_.
     mutable CompiledConditions conditions_;
-    // The flat indices of the cards a rebuild found drawable; kept, so that a rebuild
-    // allocates nothing once it has grown.
-    mutable std::vector<std::uint32_t> passing_;
     // Set by templatesChanged: the next rebuild indexes the deck again.
     mutable bool templatesChanged_ = false;
     // What the last rebuild found beside availableCards and highPriorityCards; kept, as every
