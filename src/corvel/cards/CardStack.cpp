@@ -222,8 +222,10 @@ const std::vector<CardStack::IndexedCard>& CardStack::indexedDeck() const {
                 entry.cardPropability = script->cardPropability;
                 entry.drawLimit = drawLimitOf(*script);
                 entry.isHighPriorityCard = script->isHighPriorityCard;
-                if (entry.first == here && conditions_.decidedBySlots(entry.conditions))
-                    check = {conditions_.share(entry.conditions), entry.drawLimit};
+                if (entry.first == here && !entry.isHighPriorityCard &&
+                    conditions_.decidedBySlots(entry.conditions))
+                    check = {conditions_.share(entry.conditions), entry.drawLimit,
+                             entry.cardPropability};
             }
             indexedCards_.push_back(entry);
             indexedChecks_.push_back(check);
@@ -263,12 +265,20 @@ float CardStack::collectCandidates(const Candidates& found) const {
     // The amounts the card conditions read and the verdicts of the shared lists, once for the
     // whole rebuild: evaluating conditions changes no value.
     conditions_.load(valueManager::instance);
-    // First the cards that may be drawn, as flat indices: the loop over every card writes
-    // nothing else, so it keeps what it reads in registers.
-    passing_.resize(deck.size());
-    std::uint32_t* const passed = passing_.data();
+    // Most candidates are ordinary cards with weights: those two lists get room for every card
+    // and are written through pointers, a plain card whether it passes or not, and kept by
+    // counting it, so the pass over the deck has no branch on a plain card's outcome and reads
+    // back no list's end. Not emptied before: growing them initializes only what they lacked.
+    found.ordinary.resize(deck.size());
+    found.weights.resize(deck.size());
+    found.highPriority.clear();
+    found.missing.clear();
+    TemplateRef* const ordinary = found.ordinary.data();
+    propElement* const weights = found.weights.data();
     const CardCheck* const checks = indexedChecks_.data();
-    std::size_t passing = 0;
+    const TemplateRef* const roots = indexedRoots_.data();
+    std::size_t ordinaryCount = 0, weightCount = 0;
+    float weightSum = 0;
     for (std::size_t g = 0; g < allCards.size(); ++g) {
         if (!EventScript::AreConditinsForResultMet(allCards[g].subStackCondition)) continue;
         const CountRow draws = rowOf(cardDrawCount.cnt, g);
@@ -276,18 +286,25 @@ float CardStack::collectCandidates(const Candidates& found) const {
         const std::size_t start = indexedGroupStarts_[g];
         for (std::size_t i = start; i < indexedGroupStarts_[g + 1]; ++i) {
             const CardCheck check = checks[i];
+            const TemplateRef card = roots[i];
             if (check.sharedConditions != CardCheck::longWay) {
                 const bool conditionsHold = conditions_.holds(check.sharedConditions);
                 const bool unblocked = blocks.at(i - start) < 1;
                 const bool belowLimit = draws.at(i - start) < check.drawLimit;
-                passed[passing] = static_cast<std::uint32_t>(i);
-                passing += conditionsHold & unblocked & belowLimit;
+                const bool passes = conditionsHold & unblocked & belowLimit;
+                ordinary[ordinaryCount] = card;
+                weights[weightCount] = {card, check.cardPropability};
+                // The sum never is -0, so adding 0 leaves it as it is: it stays the sum of
+                // the candidates' weights in list order, as the chooser adds them.
+                weightSum += passes ? check.cardPropability : 0.0f;
+                ordinaryCount += passes;
+                weightCount += passes;
                 continue;
             }
             const IndexedCard& entry = deck[i];
             // An empty entry is never drawn; the duplicate test reports it. Conditions come
             // first, as their evaluation may report misconfigured values.
-            if (!indexedRoots_[i] || !conditions_.allMet(entry.conditions)) continue;
+            if (!card || !conditions_.allMet(entry.conditions)) continue;
             // Counts are looked up by the first occurrence, the position every draw is
             // recorded at.
             const bool own = entry.first == i;
@@ -298,37 +315,18 @@ float CardStack::collectCandidates(const Candidates& found) const {
             if (count(blocks, cardBlockCount.cnt) >= 1) continue;
             // Without a card there is nothing more to decide by.
             if (entry.hasScript && count(draws, cardDrawCount.cnt) >= entry.drawLimit) continue;
-            passed[passing++] = static_cast<std::uint32_t>(i);
-        }
-    }
-
-    // Most candidates are ordinary cards with weights: those two lists are written through
-    // pointers into room made first, so no store of a list's end is read back per card. Not
-    // emptied before: growing them initializes only what they lacked.
-    found.ordinary.resize(passing);
-    found.weights.resize(passing);
-    found.highPriority.clear();
-    found.missing.clear();
-    TemplateRef* const ordinary = found.ordinary.data();
-    propElement* const weights = found.weights.data();
-    const IndexedCard* const cards = deck.data();
-    const TemplateRef* const roots = indexedRoots_.data();
-    std::size_t ordinaryCount = 0, weightCount = 0;
-    float weightSum = 0;
-    for (std::size_t k = 0; k < passing; ++k) {
-        const IndexedCard& entry = cards[passed[k]];
-        const TemplateRef card = roots[passed[k]];
-        if (entry.isHighPriorityCard) {
-            found.highPriority.push_back(card);
-            continue;
-        }
-        ordinary[ordinaryCount++] = card;
-        if (entry.hasScript) {
-            weights[weightCount++] = {card, entry.cardPropability};
-            weightSum += entry.cardPropability;
-        } else {
-            // The weighted draw reports and skips it.
-            found.missing.push_back(card);
+            if (entry.isHighPriorityCard) {
+                found.highPriority.push_back(card);
+                continue;
+            }
+            ordinary[ordinaryCount++] = card;
+            if (entry.hasScript) {
+                weights[weightCount++] = {card, entry.cardPropability};
+                weightSum += entry.cardPropability;
+            } else {
+                // The weighted draw reports and skips it.
+                found.missing.push_back(card);
+            }
         }
     }
     found.ordinary.resize(ordinaryCount);
@@ -647,11 +645,11 @@ std::vector<std::string> CardStack::getTranslatableTerms() {
 // ---- store ----
 
 void CardStack::saveDrawCounts() {
-    world().store().SetString(drawCntKey, drawCntText_.of(cardDrawCount.cnt));
+    drawCntText_.save(world().store(), drawCntKey, cardDrawCount.cnt);
 }
 
 void CardStack::saveBlockCounts() {
-    world().store().SetString(blockCntKey, blockCntText_.of(cardBlockCount.cnt));
+    blockCntText_.save(world().store(), blockCntKey, cardBlockCount.cnt);
 }
 
 void CardStack::saveCardIndex() {

@@ -15,6 +15,7 @@
 #include "corvel/platform/Math.hpp"
 #include "corvel/platform/Object.hpp"
 #include "corvel/platform/OwnedListeners.hpp"
+#include "corvel/platform/PrefsStore.hpp"
 #include "corvel/platform/Resources.hpp"
 #include "corvel/text/TranslatableContent.hpp"
 #include "corvel/values/CompiledConditions.hpp"
@@ -273,17 +274,18 @@ private:
         bool hasScript = false;
         bool isHighPriorityCard = false;
     };
-    // What the first pass of the rebuild reads of a plain card, kept apart from IndexedCard so
-    // that the pass over a large deck reads 8 bytes a card. A plain card is one at its first
-    // occurrence whose conditions are decided by the slots: nothing of its check has an
-    // effect, so it reads the verdict of its shared conditions and is checked without a branch
-    // on the outcome. Any other card is checked the long way from its IndexedCard.
+    // What the rebuild reads of a plain card, kept apart from IndexedCard so that the pass over
+    // a large deck reads 12 bytes a card beside its template. A plain card is an ordinary card
+    // at its first occurrence whose conditions are decided by the slots: nothing of its check
+    // has an effect, so it reads the verdict of its shared conditions and is checked without a
+    // branch on the outcome. Any other card is checked the long way from its IndexedCard.
     struct CardCheck {
         static constexpr std::uint32_t longWay = 0xFFFFFFFF;
         // The id of its conditions among the shared lists; longWay for a card that is not
         // plain.
         std::uint32_t sharedConditions = longWay;
         std::int32_t drawLimit = 0;
+        float cardPropability = 0;
     };
     // What one rebuild finds, in deck order: the weights are those of the ordinary candidates
     // that have a card, `missing` the ordinary candidates that have none.
@@ -332,9 +334,6 @@ private:
     mutable std::vector<std::size_t> indexedGroupStarts_;
     // The compiled conditions of indexedCards_.
     mutable CompiledConditions conditions_;
-    // The flat indices of the cards a rebuild found drawable; kept, so that a rebuild
-    // allocates nothing once it has grown.
-    mutable std::vector<std::uint32_t> passing_;
     // Set by templatesChanged: the next rebuild indexes the deck again.
     mutable bool templatesChanged_ = false;
     // What the last rebuild found beside availableCards and highPriorityCards; kept, as every
@@ -342,25 +341,31 @@ private:
     std::vector<propElement> weights_;
     std::vector<TemplateRef> missing_;
     // The stored text of a count table ({"cnt":[{"drawCnt":[0,2,1]},...]}, the record's JSON
-    // text), kept from save to save and changed only where the table changed: the text has an
-    // entry per card, while a draw changes one draw count and the few running block counts.
-    // The counts the text shows are kept beside it and compared with the table at each save,
-    // so a table changed in any way (reset, reshaped, loaded, edited) still gets its exact text.
-    class CountTableText {
+    // text), kept in the store as a string this owns and changed there only where the table
+    // changed: the text has an entry per card, while a draw changes one draw count and the few
+    // running block counts. The store's backend gets those edits, not the whole text. The counts
+    // the text shows are kept beside it and compared with the table at each save, so a table
+    // changed in any way (reset, reshaped, loaded, edited) still gets its exact text; a string
+    // the store no longer holds as this last handed it over (set otherwise, deleted, wiped) is
+    // written whole.
+    class CountTableText : public StringOwner {
     public:
-        const std::string& of(const std::vector<cardCount>& table);
+        void save(PrefsStore& store, const std::string& key, const std::vector<cardCount>& table);
 
     private:
         bool sameShape(const std::vector<cardCount>& table) const;
-        void rewrite(const std::vector<cardCount>& table);
+        void rewrite(std::string& text, const std::vector<cardCount>& table);
         // The count at a flat index (groups in order, cards in order) becomes `count`.
-        void replace(std::size_t flat, std::int32_t count);
+        void replace(std::string& text, std::size_t flat, std::int32_t count);
 
-        std::string text_;
+        // Whether this has written the text the store holds.
+        bool written_ = false;
         // Flat, one entry per card: the count the text shows and where its digits start.
         std::vector<std::int32_t> shown_;
         std::vector<std::size_t> digitsAt_;
         std::vector<std::size_t> rowSizes_;
+        // The edits of one save.
+        std::vector<TextEdit> edits_;
     };
 
     // The stored texts, written into the same storage at every save.

@@ -30,11 +30,17 @@ Digits digitsOf(std::int32_t count) {
 
 }  // namespace
 
-const std::string& CardStack::CountTableText::of(const std::vector<cardCount>& table) {
-    if (!sameShape(table)) {
-        rewrite(table);
-        return text_;
+void CardStack::CountTableText::save(PrefsStore& store, const std::string& key,
+                                     const std::vector<cardCount>& table) {
+    bool ours = false;
+    std::string& text = store.ownedString(key, *this, ours);
+    if (!ours || !written_ || !sameShape(table)) {
+        rewrite(text, table);
+        written_ = true;
+        store.handOverOwnedString(key);
+        return;
     }
+    edits_.clear();
     std::size_t flat = 0;
     for (const cardCount& row : table) {
         const std::vector<std::int32_t>& counts = row.drawCnt;
@@ -42,48 +48,50 @@ const std::string& CardStack::CountTableText::of(const std::vector<cardCount>& t
         if (!counts.empty() && std::memcmp(counts.data(), shown_.data() + flat,
                                            counts.size() * sizeof(std::int32_t)) != 0) {
             for (std::size_t c = 0; c < counts.size(); ++c)
-                if (counts[c] != shown_[flat + c]) replace(flat + c, counts[c]);
+                if (counts[c] != shown_[flat + c]) replace(text, flat + c, counts[c]);
         }
         flat += counts.size();
     }
-    return text_;
+    // Without edits the backend holds the text as it stands. The edits go as a copy, so that
+    // their list keeps its storage from save to save.
+    if (!edits_.empty()) store.handOverOwnedString(key, edits_);
 }
 
 bool CardStack::CountTableText::sameShape(const std::vector<cardCount>& table) const {
-    // Empty before the first save, so that an empty table gets its text too.
-    if (text_.empty() || table.size() != rowSizes_.size()) return false;
+    if (table.size() != rowSizes_.size()) return false;
     for (std::size_t g = 0; g < table.size(); ++g)
         if (table[g].drawCnt.size() != rowSizes_[g]) return false;
     return true;
 }
 
-void CardStack::CountTableText::rewrite(const std::vector<cardCount>& table) {
-    text_.clear();
+void CardStack::CountTableText::rewrite(std::string& text, const std::vector<cardCount>& table) {
+    text.clear();
     shown_.clear();
     digitsAt_.clear();
     rowSizes_.clear();
-    text_ += kTableOpen;
+    text += kTableOpen;
     for (std::size_t g = 0; g < table.size(); ++g) {
-        if (g > 0) text_ += ',';
-        text_ += kRowOpen;
+        if (g > 0) text += ',';
+        text += kRowOpen;
         const std::vector<std::int32_t>& counts = table[g].drawCnt;
         for (std::size_t c = 0; c < counts.size(); ++c) {
-            if (c > 0) text_ += ',';
-            digitsAt_.push_back(text_.size());
+            if (c > 0) text += ',';
+            digitsAt_.push_back(text.size());
             shown_.push_back(counts[c]);
             const Digits d = digitsOf(counts[c]);
-            text_.append(d.text, d.length);
+            text.append(d.text, d.length);
         }
-        text_ += kRowClose;
+        text += kRowClose;
         rowSizes_.push_back(counts.size());
     }
-    text_ += kTableClose;
+    text += kTableClose;
 }
 
-void CardStack::CountTableText::replace(std::size_t flat, std::int32_t count) {
+void CardStack::CountTableText::replace(std::string& text, std::size_t flat, std::int32_t count) {
     const Digits now = digitsOf(count);
     const std::size_t was = digitsOf(shown_[flat]).length;
-    text_.replace(digitsAt_[flat], was, now.text, now.length);
+    text.replace(digitsAt_[flat], was, now.text, now.length);
+    edits_.push_back({digitsAt_[flat], was, std::string(now.text, now.length)});
     shown_[flat] = count;
     // The digits of every later count move with the text after them.
     if (now.length > was)

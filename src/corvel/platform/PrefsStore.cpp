@@ -61,7 +61,7 @@ void PrefsStore::dropClaim(const PrefValue* value) const {
     std::erase_if(claims_, [&](const Claim& claim) { return claim.value == value; });
 }
 
-std::string& PrefsStore::ownedString(const std::string& key, const QueuedEntry& owner,
+std::string& PrefsStore::ownedString(const std::string& key, const StringOwner& owner,
                                      bool& ownersText) {
     auto it = entries_.find(key);
     auto claim = claims_.end();

@@ -111,10 +111,16 @@ std::unique_ptr<StoreBackend> openBackend(const std::string& location);
 
 class PrefsStore;
 
+// The owner of an owned string (see PrefsStore::ownedString): known by its address alone.
+class StringOwner {
+protected:
+    ~StringOwner() = default;
+};
+
 // Entries kept up to date by their owner that reach the store at most once a frame, however
 // often they changed in it: a record changed in place would otherwise copy its whole text into
 // the store at every change.
-class QueuedEntry {
+class QueuedEntry : public StringOwner {
 public:
     virtual ~QueuedEntry() = default;
     // Whether it sets this store key, so a direct change of the key keeps its place in order.
@@ -141,14 +147,15 @@ public:
     // Once per frame at most: queueing an entry already queued does nothing. The store keeps it
     // alive until it is written, so its owner may go first.
     void queue(const std::shared_ptr<QueuedEntry>& entry);
-    // For a queued entry that keeps a long text up to date in place, so that the text is not
-    // copied into the store at every hand-over: the string under the key. `ownersText` tells
+    // For an owner that keeps a long text up to date in place (a queued entry, or one that hands
+    // it over as it changes), so that the text is not copied into the store at every hand-over:
+    // the string under the key. `ownersText` tells
     // whether it is still the text this owner last handed over; when the key was set, deleted
     // or wiped otherwise since, or the owner never handed it over, it is an empty string now.
     // After changing it, the owner hands it on with handOverOwnedString: whole, or as the edits
     // made to the text it last handed over, which a backend writing elsewhere applies to its own
     // copy so that a long text is not copied at every hand-over.
-    std::string& ownedString(const std::string& key, const QueuedEntry& owner, bool& ownersText);
+    std::string& ownedString(const std::string& key, const StringOwner& owner, bool& ownersText);
     void handOverOwnedString(const std::string& key);
     void handOverOwnedString(const std::string& key, std::vector<TextEdit> edits);
     // From now on the string entry `key` reads as derive(the string under ofKey), which the
@@ -214,7 +221,7 @@ private:
     // an owner is only compared, never called.
     struct Claim {
         const PrefValue* value;
-        const QueuedEntry* owner;
+        const StringOwner* owner;
         // Whether the backend holds its text as last handed over, so edits can follow.
         bool handedOver = false;
     };

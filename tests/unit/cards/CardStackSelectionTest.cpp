@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "TempDir.hpp"
 #include "ValueTestSupport.hpp"
 #include "corvel/cards/CardStack.hpp"
 #include "corvel/cards/EventScript.hpp"
 #include "corvel/platform/JsonRecord.hpp"
+#include "corvel/platform/PrefsStore.hpp"
 #include "corvel/platform/World.hpp"
 #include "corvel/presentation/MakeChanges.hpp"
 #include "corvel/text/TextReplacementDisplay.hpp"
@@ -534,6 +536,60 @@ TEST_F(DeckTest, StoredCountsFollowEveryChangeOfTheTablesBetweenSaves) {
         step();
         EXPECT_EQ(stored("drawCnt"), toJsonText(deck->cardDrawCount)) << what;
         EXPECT_EQ(stored("blockCnt"), toJsonText(deck->cardBlockCount)) << what;
+    }
+}
+
+// The store's file gets the count tables as edits to the text it had; a text that other code
+// set, deleted or wiped is written whole again. Each phase starts the deck on the file as the
+// phase before left it and checks what a next launch reads.
+TEST_F(DeckTest, StoredCountsOnAStoreFileMatchTheTablesAfterEditsAndChangesByOthers) {
+    card("A").redrawBlockCnt = 12;
+    card("B");
+    card("C");
+    const std::vector<CardStack::cardCategory> groups = {{"Main", {}, {ref("A"), ref("B")}},
+                                                         {"Side", {}, {ref("C")}}};
+    const std::vector<std::pair<const char*, std::function<void(PrefsStore&, CardStack&)>>> phases =
+        {
+            {"draws, a block count below 10",
+             [&](PrefsStore&, CardStack& d) {
+                 d.recordDraw(ref("A"));
+                 for (int i = 0; i < 4; ++i) d.recordDraw(ref("B"));
+             }},
+            {"the entry set by other code, then counts longer and shorter",
+             [&](PrefsStore& s, CardStack& d) {
+                 s.SetString("drawCnt", "{}");
+                 d.recordDraw(ref("C"));
+                 d.cardDrawCount.cnt[0].drawCnt[1] = 99999;
+                 d.recordDraw(ref("A"));
+                 d.cardDrawCount.cnt[0].drawCnt[1] = 7;
+                 d.recordDraw(ref("B"));
+             }},
+            {"an entry deleted, then the store wiped",
+             [&](PrefsStore& s, CardStack& d) {
+                 s.DeleteKey("blockCnt");
+                 d.recordDraw(ref("A"));
+                 s.DeleteAll();
+                 d.recordDraw(ref("C"));
+                 for (int i = 0; i < 3; ++i) d.recordDraw(ref("A"));
+             }},
+        };
+    testsupport::TempDir dir;
+    const std::string file = (dir.path() / "prefs.sqlite").string();
+    for (const auto& [what, phase] : phases) {
+        std::string draws, blocks;
+        {
+            auto onFile = std::make_shared<PrefsStore>(openSqliteBackend(file));
+            World w{WorldOptions{onFile, 0, {}}};
+            CardStack& d = startDeck(w, groups);
+            phase(*onFile, d);
+            draws = toJsonText(d.cardDrawCount);
+            blocks = toJsonText(d.cardBlockCount);
+            EXPECT_EQ(onFile->GetString("drawCnt"), draws) << what;
+            EXPECT_EQ(onFile->GetString("blockCnt"), blocks) << what;
+        }
+        PrefsStore relaunched(openSqliteBackend(file));
+        EXPECT_EQ(relaunched.GetString("drawCnt"), draws) << what;
+        EXPECT_EQ(relaunched.GetString("blockCnt"), blocks) << what;
     }
 }
 
