@@ -97,6 +97,15 @@ std::string checksumOf(const std::string& stored, const SecureKeystash::Entry& e
     return checksum;
 }
 
+// Whether a stored checksum is that of a stored scrambled value; the entry's known pair answers
+// without a copy.
+bool checksumMatches(const std::string& checksum, const std::string& stored,
+                     const SecureKeystash::Entry& entry) {
+    if (!entry.knownChecksum.empty() && stored == entry.knownScrambled)
+        return checksum == entry.knownChecksum;
+    return checksum == checksumOf(stored, entry);
+}
+
 // The text a stored scrambled text reads as.
 std::string unscrambled(const std::string& stored) {
     const auto it =
@@ -169,7 +178,7 @@ std::optional<std::string> read(std::string_view key) {
     // Comparing the bytes with the canonical encoding of the expected checksum is the same
     // test as decoding the stored one and comparing code units, but cannot be fooled by the
     // replacement characters a decode of edited bytes yields.
-    if (!checksum || *checksum != checksumOf(*stored, entry)) return rejected(key);
+    if (!checksum || !checksumMatches(*checksum, *stored, entry)) return rejected(key);
     // A short text that passed is now the entry's known one.
     if (stored->size() > kRememberedText) return unscrambled(*stored);
     if (!entry.knownText) entry.knownText = unscrambled(*stored);

@@ -55,6 +55,8 @@ private:
     friend class World;
     SceneObject* object_ = nullptr;
     const ObjectType* type_ = nullptr;
+    // Its place in the order in which components came into its world: the frame passes' order.
+    std::uint64_t order_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -66,6 +68,10 @@ private:
     // Whether it ever started a routine: most never do, and their destruction then has none
     // to look for among the world's routines.
     bool startedRoutines_ = false;
+    // Whether it is on the world's start, update and late update pass.
+    bool onStartPass_ = false;
+    bool onUpdatePass_ = false;
+    bool onLateUpdatePass_ = false;
 };
 
 }  // namespace corvel

@@ -44,6 +44,17 @@ std::string refusal(const void* hook) {
            "is refused.";
 }
 
+// The call's method in the class, or nullptr; kept on the call for the next time.
+const MethodInfo* methodOf(const HookCall& call, const ObjectType& type) {
+    if (call.reachedType == &type && call.reachedMethod && call.reachedMethod->first == call.method)
+        return &call.reachedMethod->second;
+    const auto it = type.methods.find(call.method);
+    if (it == type.methods.end()) return nullptr;
+    call.reachedType = &type;
+    call.reachedMethod = &*it;
+    return &it->second;
+}
+
 }  // namespace
 
 HookRun::HookRun(const void* hook) : hook_(hook) {
@@ -95,19 +106,18 @@ bool invokeCall(const HookCall& call, const HookArg& dynamicArg) {
                  target->path() + "'.");
         return false;
     }
-    const auto& methods = component->type()->methods;
-    auto it = methods.find(call.method);
-    if (it == methods.end()) {
+    const MethodInfo* method = methodOf(call, *component->type());
+    if (!method) {
         logError("The hook call " + describe(call) + " names no method of " + call.component + ".");
         return false;
     }
-    if (it->second.takes && !it->second.takes(arg)) {
+    if (method->takes && !method->takes(arg)) {
         logError("The hook call " + describe(call) + " on '" + target->path() +
                  "' passes the number " + doubleText(std::get<double>(arg.value)) +
                  ", beyond what its parameter holds.");
         return false;
     }
-    it->second.call(*component, arg);
+    method->call(*component, arg);
     return true;
 }
 

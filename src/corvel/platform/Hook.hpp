@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "corvel/platform/SceneObject.hpp"
 
 namespace corvel {
+
+struct MethodInfo;
+struct ObjectType;
 
 // The argument of a hook call: none, a bool, a number, a text, or a reference to a scene
 // object, component or asset.
@@ -27,6 +31,11 @@ struct HookCall {
     std::string component;
     std::string method;
     HookArg arg;
+    // The class of the component the call reached last, and that class's entry of the method:
+    // a call made again finds its method without a lookup, as long as it names the same one.
+    // Classes are registered for good, so an entry outlives the calls that reached it.
+    mutable const ObjectType* reachedType = nullptr;
+    mutable const std::pair<const std::string, MethodInfo>* reachedMethod = nullptr;
 };
 
 // Calls a method by name; false with an error line naming the call when it cannot.

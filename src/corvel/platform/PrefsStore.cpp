@@ -1,7 +1,9 @@
 #include "corvel/platform/PrefsStore.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "corvel/platform/Assert.hpp"
@@ -14,6 +16,19 @@ template <class T>
 const T* find(const std::unordered_map<std::string, PrefValue>& entries, const std::string& key) {
     const auto it = entries.find(key);
     return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+// Keys are mostly digests of one length, which only their bytes tell apart: the first eight
+// tell nearly all, without a call to compare the rest.
+bool sameKey(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() >= 8) {
+        std::uint64_t x = 0, y = 0;
+        std::memcpy(&x, a.data(), sizeof x);
+        std::memcpy(&y, b.data(), sizeof y);
+        if (x != y) return false;
+    }
+    return a == b;
 }
 
 }  // namespace
@@ -51,9 +66,19 @@ PrefsStore::~PrefsStore() {
     }
 }
 
-void PrefsStore::put(const std::string& key, PrefValue value) const {
-    auto [it, inserted] = entries_.insert_or_assign(key, std::move(value));
-    if (!claims_.empty()) dropClaim(&it->second);
+template <class V>
+void PrefsStore::put(const std::string& key, V&& value) const {
+    using T = std::remove_cvref_t<V>;
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        it = entries_.emplace(key, PrefValue(std::in_place_type<T>, std::forward<V>(value))).first;
+    } else {
+        if (T* held = std::get_if<T>(&it->second))
+            *held = std::forward<V>(value);
+        else
+            it->second.template emplace<T>(std::forward<V>(value));
+        if (!claims_.empty()) dropClaim(&it->second);
+    }
     backend_->set(key, it->second);
 }
 
@@ -148,9 +173,9 @@ void PrefsStore::resolve(const std::string& key) const {
 void PrefsStore::settleDerived(const std::string& key) {
     // Index loop: each entry resolved leaves the list.
     for (std::size_t i = 0; i < derived_.size();) {
-        if (derived_[i].key == key)
+        if (sameKey(derived_[i].key, key))
             derived_.erase(derived_.begin() + static_cast<std::ptrdiff_t>(i));
-        else if (derived_[i].ofKey == key)
+        else if (sameKey(derived_[i].ofKey, key))
             resolveAt(i);
         else
             ++i;

@@ -203,7 +203,9 @@ private:
     void writeQueued() const;
     // Before a direct change of the key, the queued entry that sets it.
     void writeQueuedFor(const std::string& key);
-    void put(const std::string& key, PrefValue value) const;
+    // Sets an entry; a string entry takes a copied text into the memory it has.
+    template <class V>
+    void put(const std::string& key, V&& value) const;
     // A change of an owned string other than its owner's hand-over.
     void dropClaim(const PrefValue* value) const;
     // Before a read of the key: its value, if derived, computed and set.

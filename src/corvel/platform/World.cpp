@@ -185,48 +185,62 @@ World* World::currentOrNull() {
     return currentWorld;
 }
 
+template <class Visit, class Leaves>
+void World::run(FramePass& pass, Visit visit, Leaves leaves) {
+    const std::uint64_t end = nextOrder_;
+    bool leaving = false;
+    pass.running = true;
+    for (pass.at = 0; pass.at < pass.members.size(); ++pass.at) {
+        Component* c = pass.members[pass.at];
+        if (c->order_ >= end) break;
+        if (visit(*c)) leaving = true;
+    }
+    pass.running = false;
+    if (!leaving) return;
+    std::erase_if(pass.members, [&](Component* c) {
+        if (!leaves(*c)) return false;
+        c->*pass.on = false;
+        return true;
+    });
+}
+
 void World::frame(float realDelta) {
     inFrame_ = true;
     time_.advance(realDelta);
     input_.beginFrame();
-    // Index loops over the components present when each pass begins: components created on
-    // the way are appended and wait for the next pass. A start that creates what starts and
-    // creates again (a card template that carries a deck dealing itself) so goes one step a
-    // frame instead of filling the memory within one frame.
-    const std::size_t starting = unstarted_.size();
-    bool started = false;
-    for (std::size_t i = 0; i < starting; ++i) {
-        Component* c = unstarted_[i];
-        if (c->awoken_ && !c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) {
-            c->started_ = true;
-            started = true;
-            c->start();
-        }
-    }
-    if (started) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
-    const std::size_t updating = updating_.size();
-    bool stillFound = false;
-    for (std::size_t i = 0; i < updating; ++i) {
-        Component* c = updating_[i];
-        if (c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) {
-            c->update();
-            stillFound = stillFound || c->noUpdate_;
-        }
-    }
-    if (stillFound) std::erase_if(updating_, [](const Component* c) { return c->noUpdate_; });
+    // Only the components that came into the world before a pass began take part in it: those
+    // created on the way wait for the next pass. A start that creates what starts and creates
+    // again (a card template that carries a deck dealing itself) so goes one step a frame
+    // instead of filling the memory within one frame.
+    run(
+        starting_,
+        [](Component& c) {
+            if (!c.isActiveAndEnabled()) return true;
+            if (c.awoken_ && !c.started_ && !c.destroyRequested_) {
+                c.started_ = true;
+                c.start();
+            }
+            return c.started_;
+        },
+        [](const Component& c) { return c.started_ || !c.isActiveAndEnabled(); });
+    run(
+        updating_,
+        [](Component& c) {
+            if (!c.isActiveAndEnabled()) return true;
+            if (c.started_ && !c.destroyRequested_) c.update();
+            return c.noUpdate_;
+        },
+        [](const Component& c) { return c.noUpdate_ || !c.isActiveAndEnabled(); });
     routines_.tick();
     contacts_.step();
-    const std::size_t late = lateUpdating_.size();
-    stillFound = false;
-    for (std::size_t i = 0; i < late; ++i) {
-        Component* c = lateUpdating_[i];
-        if (c->started_ && !c->destroyRequested_ && c->isActiveAndEnabled()) {
-            c->lateUpdate();
-            stillFound = stillFound || c->noLateUpdate_;
-        }
-    }
-    if (stillFound)
-        std::erase_if(lateUpdating_, [](const Component* c) { return c->noLateUpdate_; });
+    run(
+        lateUpdating_,
+        [](Component& c) {
+            if (!c.isActiveAndEnabled()) return true;
+            if (c.started_ && !c.destroyRequested_) c.lateUpdate();
+            return c.noLateUpdate_;
+        },
+        [](const Component& c) { return c.noLateUpdate_ || !c.isActiveAndEnabled(); });
     processDestroys();
     inFrame_ = false;
     if (scenePending_) {
@@ -299,9 +313,31 @@ void World::enter(SceneObject& object) {
 }
 
 void World::track(Component& component) {
-    unstarted_.push_back(&component);
-    updating_.push_back(&component);
-    lateUpdating_.push_back(&component);
+    component.order_ = nextOrder_++;
+    enlist(component);
+}
+
+void World::enlist(Component& c) {
+    if (c.removed_) return;
+    if (!c.started_) join(starting_, c);
+    if (!c.noUpdate_) join(updating_, c);
+    if (!c.noLateUpdate_) join(lateUpdating_, c);
+}
+
+void World::join(FramePass& pass, Component& c) {
+    if (c.*pass.on) return;
+    c.*pass.on = true;
+    std::vector<Component*>& members = pass.members;
+    if (members.empty() || members.back()->order_ < c.order_) {
+        members.push_back(&c);
+        return;
+    }
+    const auto place = std::lower_bound(
+        members.begin(), members.end(), c.order_,
+        [](const Component* member, std::uint64_t order) { return member->order_ < order; });
+    const auto index = static_cast<std::size_t>(place - members.begin());
+    members.insert(place, &c);
+    if (pass.running && index <= pass.at) ++pass.at;
 }
 
 void World::wake(SceneObject& object) {
@@ -335,6 +371,7 @@ void World::enableComponent(Component& c) {
         c.awake();
     }
     c.enabledCalled_ = true;
+    enlist(c);
     c.onEnable();
 }
 
@@ -414,9 +451,9 @@ void World::processDestroys() {
         }
         // Out of the frame passes before the memory goes.
         const auto removed = [](const Component* c) { return c->removed_; };
-        std::erase_if(unstarted_, removed);
-        std::erase_if(updating_, removed);
-        std::erase_if(lateUpdating_, removed);
+        std::erase_if(starting_.members, removed);
+        std::erase_if(updating_.members, removed);
+        std::erase_if(lateUpdating_.members, removed);
     }
 }
 

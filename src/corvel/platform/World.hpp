@@ -114,6 +114,25 @@ private:
     void enter(SceneObject& object);
     // Puts a component that came into the scene on the frame passes.
     void track(Component& component);
+    // A frame pass: the components that may take part in it, in the order they came into the
+    // world. A component is on it from its coming in, and again from each enabling on an active
+    // object; a run takes off the pass those it finds inactive, disabled, or (see `leaves`)
+    // done with it, so the inactive parts of a scene cost a frame nothing.
+    struct FramePass {
+        explicit FramePass(bool Component::*mark) : on(mark) {}
+        std::vector<Component*> members;
+        bool Component::*on;  // the component's mark of being a member
+        // The index a run is at; a component put on ahead of it during the run moves it on.
+        std::size_t at = 0;
+        bool running = false;
+    };
+    void join(FramePass& pass, Component& component);
+    // Puts a component on each pass it still takes part in.
+    void enlist(Component& component);
+    // Visits, in order, the members that came into the world before the run began. `visit`
+    // tells whether the member may leave; those that do by `leaves` then leave together.
+    template <class Visit, class Leaves>
+    void run(FramePass& pass, Visit visit, Leaves leaves);
     void wake(SceneObject& object);
     void activate(SceneObject& object);
     void deactivate(SceneObject& object);
@@ -143,12 +162,13 @@ private:
     LinkOpener links_;
     Contacts contacts_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    // The frame passes, each in creation order. A component leaves the start pass once started
-    // and an update pass once it showed it has no such update of its own, so a scene of many
-    // still parts costs a frame only what moves in it.
-    std::vector<Component*> unstarted_;
-    std::vector<Component*> updating_;
-    std::vector<Component*> lateUpdating_;
+    // The frame passes. A component leaves the start pass once started and an update pass once
+    // it showed it has no such update of its own, so a scene of many still parts costs a frame
+    // only what moves in it.
+    FramePass starting_{&Component::onStartPass_};
+    FramePass updating_{&Component::onUpdatePass_};
+    FramePass lateUpdating_{&Component::onLateUpdatePass_};
+    std::uint64_t nextOrder_ = 0;
     std::vector<Ref<Object>> pendingDestroy_;
     SceneSource sceneSource_;
     std::string activeScene_;

@@ -84,7 +84,8 @@ std::optional<double> ValueMath::operand(const C_MathOperation& op, std::size_t 
 
 std::optional<double> ValueMath::apply(double a, const C_MathOperation& op, double o,
                                        std::size_t index) const {
-    const std::string at = " at index " + std::to_string(index);
+    // Only a warning names the place: the chain runs at every change of its values.
+    const auto at = [index] { return " at index " + std::to_string(index); };
     double r = a;
     switch (op.mathOperator) {
         case add:
@@ -98,14 +99,14 @@ std::optional<double> ValueMath::apply(double a, const C_MathOperation& op, doub
             break;
         case divideBy:
             if (o == 0) {
-                warn("The divisor" + at + " is zero; no result is stored");
+                warn("The divisor" + at() + " is zero; no result is stored");
                 return std::nullopt;
             }
             r = a / o;
             break;
         case power:
             if (a < 0 && o != std::trunc(o)) {
-                warn("The power" + at +
+                warn("The power" + at() +
                      " raises a negative base to a fractional power; no result is stored");
                 return std::nullopt;
             }
@@ -115,7 +116,7 @@ std::optional<double> ValueMath::apply(double a, const C_MathOperation& op, doub
             break;
     }
     if (!fitsAFloat(r)) {
-        warn("The result" + at + " is beyond the range of a value; no result is stored");
+        warn("The result" + at() + " is beyond the range of a value; no result is stored");
         return std::nullopt;
     }
     return r;

@@ -141,8 +141,8 @@ ValueScript* valueManager::getFirstFittingValue(valueDefinitions::values v) cons
     return nullptr;
 }
 
-void valueManager::changeEachOfType(valueDefinitions::values type,
-                                    const std::function<void(ValueScript&)>& change) {
+template <class Change>
+void valueManager::changeEachOfType(valueDefinitions::values type, Change change) {
     bool found = false;
     // By index: a hook fired by a change may register further values.
     for (std::size_t i = 0; i < values.size(); ++i) {

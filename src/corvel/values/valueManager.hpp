@@ -1,7 +1,6 @@
 #pragma once
 
 #include <boost/describe.hpp>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,8 +81,8 @@ public:
 
 private:
     // Walks the values of the type, warning about duplicates and about a missing type.
-    void changeEachOfType(valueDefinitions::values type,
-                          const std::function<void(ValueScript&)>& change);
+    template <class Change>
+    void changeEachOfType(valueDefinitions::values type, Change change);
 
     std::vector<C_LimitReached> limitHooks_;
 };

@@ -137,6 +137,32 @@ TEST_F(HookTest, SetActiveWithoutABoolIsAnErrorAndChangesNothing) {
     EXPECT_NE(logged[0].text.find("SceneObject.SetActive"), std::string::npos) << logged[0].text;
 }
 
+// A call keeps the method it found, for as long as it names that method on that class.
+TEST_F(HookTest, ACallMadeAgainFollowsItsMethodAndTheClassItReaches) {
+    ObjectType echo = makeTargetType();
+    echo.name = "Echo";
+    echo.methods["Ping"] = {
+        0, [](Component& c, const HookArg&) { static_cast<Target&>(c).note("Echo.Ping"); }};
+    SceneObject& e = world.createObject("E");
+    e.addComponent(std::make_unique<Target>(journal), &echo);
+
+    HookCall again = call(a, "Target", "Ping");
+    invokeCall(again);
+    again.method = "Say";
+    invokeCall(again);
+    again.target = &e;
+    again.component = "Echo";
+    invokeCall(again);
+    again.method = "Ping";
+    invokeCall(again);
+    again.method = "Gone";
+    EXPECT_FALSE(invokeCall(again));
+    EXPECT_EQ(journal.take(), (Lines{"A.Ping", "A.Say(none)", "E.Say(none)", "E.Echo.Ping"}));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].text.find("Echo.Gone names no method"), std::string::npos)
+        << logged[0].text;
+}
+
 TEST_F(HookTest, BadCallIsAnErrorLineAndTheOthersStillRun) {
     mEvent event;
     event.calls = {call(a, "Missing", "Ping"), call(a, "Target", "Dance"),

@@ -91,6 +91,41 @@ TEST_F(LifecycleTest, PassesWithoutACallOfTheirOwnLeaveTheOthersInOrder) {
                      "B.lateUpdate", "C.lateUpdate"}));
 }
 
+// A component woken during a pass (its object activated, or itself enabled) takes part in it
+// where it comes in the order of creation: after the one that woke it, in the same pass; before
+// it, from the next pass on. One put to sleep and woken again within a pass keeps its turn.
+TEST_F(LifecycleTest, ComponentsWokenDuringAPassTakePartInItOnlyAfterTheWaker) {
+    Recorder& early = make("E");
+    Recorder& waker = make("W");
+    Recorder& late = make("L");
+    Recorder& off = make("O");
+    Recorder& napper = make("N");
+    world.frame(kDt);
+    early.gameObject().SetActive(false);
+    late.gameObject().SetActive(false);
+    off.setEnabled(false);
+    world.frame(kDt);
+    journal.take();
+
+    waker.onUpdate = [&](Recorder& self) {
+        early.gameObject().SetActive(true);
+        late.gameObject().SetActive(true);
+        off.setEnabled(true);
+        napper.gameObject().SetActive(false);
+        napper.gameObject().SetActive(true);
+        self.onUpdate = nullptr;
+    };
+    world.frame(kDt);
+    EXPECT_EQ(journal.take(),
+              (Lines{"W.update", "E.enable", "L.enable", "O.enable", "N.disable", "N.enable",
+                     "L.update", "O.update", "N.update", "E.lateUpdate", "W.lateUpdate",
+                     "L.lateUpdate", "O.lateUpdate", "N.lateUpdate"}));
+    world.frame(kDt);
+    EXPECT_EQ(journal.take(),
+              (Lines{"E.update", "W.update", "L.update", "O.update", "N.update", "E.lateUpdate",
+                     "W.lateUpdate", "L.lateUpdate", "O.lateUpdate", "N.lateUpdate"}));
+}
+
 // A start that creates is taken up in the next frame, so a start that creates again (a
 // template that deals itself) cannot keep one frame from ending.
 TEST_F(LifecycleTest, ComponentsCreatedDuringAwakeStartInTheSamePassAndDuringStartInTheNext) {
