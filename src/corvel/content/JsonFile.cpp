@@ -4,6 +4,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "corvel/content/JsonScan.hpp"
 #include "corvel/platform/TextEncoding.hpp"
 
 namespace corvel {
@@ -214,6 +215,11 @@ private:
 }  // namespace
 
 JsonDocument parseJsonText(std::string_view text, const std::string& shownName) {
+    {
+        TreeBuilder builder(shownName);
+        if (JsonScan(text, builder, kMaxJsonDepth).run()) return builder.take();
+    }
+    // Unusual or faulty text: nlohmann's parser reads it and words what is wrong.
     if (const std::size_t deep = tooDeepAt(text); deep != std::string_view::npos)
         throw ContentError(shownName + ":" + positionText(text, deep) + ": nesting deeper than " +
                            std::to_string(kMaxJsonDepth) + " levels");
