@@ -83,7 +83,7 @@ public:
     bool end_array() { return close(); }
 
     bool key(std::string& name) {
-        Level& level = open_.back();
+        Level& level = open_[depth_ - 1];
         level.repeatedAt = level.positionOf(name);
         level.key = std::move(name);
         if (level.repeatedAt != kNew)
@@ -126,13 +126,15 @@ private:
     // An object or array being filled: where its next value goes.
     struct Level {
         Json* value;
+        // Objects: the members read so far, moved into the object when it closes. The ordered
+        // map's own vector has const keys, so each time it grew it copied whole subtrees.
+        std::vector<std::pair<std::string, Json>> members;
         std::unordered_map<std::string, std::size_t> keys;  // large objects: each key's place
         std::string key;                                    // objects: the key being read
         std::size_t repeatedAt = kNew;  // objects: the earlier position of a repeated key
 
         // The place of an earlier member of that name, or kNew; a new key is placed last.
         std::size_t positionOf(const std::string& name) {
-            const auto& members = value->get_ref<const Json::object_t&>();
             if (members.size() < kScannedMembers) {
                 std::size_t i = 0;
                 for (const auto& member : members) {
@@ -152,45 +154,55 @@ private:
 
     // Where a value goes: the root, the end of an array, or its key's place in an object.
     Json* put(Json&& value) {
-        if (open_.empty()) {
+        if (depth_ == 0) {
             root_ = std::move(value);
             return &root_;
         }
-        Level& level = open_.back();
+        Level& level = open_[depth_ - 1];
         if (level.value->is_array()) {
             level.value->push_back(std::move(value));
             return &level.value->back();
         }
-        auto& members = level.value->get_ref<Json::object_t&>();
         if (level.repeatedAt != kNew) {
             // A repeated key keeps its first place and takes the last value, as JSON readers
             // commonly do.
-            Json& earlier =
-                (members.begin() + static_cast<std::ptrdiff_t>(level.repeatedAt))->second;
+            Json& earlier = level.members[level.repeatedAt].second;
             earlier = std::move(value);
             return &earlier;
         }
-        // Appended to the ordered map's vector: its own insert searches every key, which
-        // makes a large object quadratic, and the key index has already told a new key.
-        members.emplace_back(level.key, std::move(value));
-        return &members.back().second;
+        // The key index has already told a new key, so it is appended without a search.
+        level.members.emplace_back(level.key, std::move(value));
+        return &level.members.back().second;
     }
 
+    // Levels are kept when they close, so their buffers serve the next container that deep.
     bool open(Json&& container) {
         Json* placed = put(std::move(container));
-        open_.push_back({placed, {}, {}, kNew});
+        if (depth_ == open_.size()) open_.emplace_back();
+        Level& level = open_[depth_++];
+        level.value = placed;
+        level.repeatedAt = kNew;
         return true;
     }
 
     bool close() {
-        open_.pop_back();
+        Level& level = open_[--depth_];
+        if (level.value->is_object()) {
+            auto& object = level.value->get_ref<Json::object_t&>();
+            object.reserve(level.members.size());
+            for (auto& [name, value] : level.members)
+                object.emplace_back(std::move(name), std::move(value));
+            level.members.clear();
+            level.keys.clear();
+        }
         return true;
     }
 
     // The JSON path of the key being read, as ReadContext writes paths.
     std::string pathText() const {
         std::string text;
-        for (const Level& level : open_) {
+        for (std::size_t depth = 0; depth < depth_; ++depth) {
+            const Level& level = open_[depth];
             if (level.value->is_array()) {
                 // The element being filled is the last one.
                 text += "[" + std::to_string(level.value->size() - 1) + "]";
@@ -204,7 +216,8 @@ private:
 
     const std::string& shownName_;
     Json root_;
-    std::vector<Level> open_;
+    std::vector<Level> open_;  // the first depth_ are open, innermost last
+    std::size_t depth_ = 0;
     std::vector<std::string> warnings_;
     std::size_t failedAt_ = 0;
     std::string failedToken_;
