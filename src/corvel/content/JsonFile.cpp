@@ -1,7 +1,10 @@
 #include "corvel/content/JsonFile.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <unordered_map>
 
 #include "corvel/content/JsonScan.hpp"
@@ -13,6 +16,21 @@ namespace {
 
 // Parser messages echo what they read; this much of one is shown.
 constexpr std::size_t kShownMessageLimit = 300;
+
+// A file of unknown size (a pipe) is read this much at a time.
+constexpr std::size_t kUnsizedReadStep = 64 * 1024;
+
+// Closes the file however the read ends.
+struct OpenFile {
+    explicit OpenFile(int opened) : fd(opened) {}
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    const int fd;
+};
 
 // Line and column (both from 1) of a byte offset; columns count bytes, as editors do for ASCII.
 std::pair<std::size_t, std::size_t> lineColumn(std::string_view text, std::size_t offset) {
@@ -243,20 +261,27 @@ JsonDocument parseJsonText(std::string_view text, const std::string& shownName) 
 }
 
 JsonDocument readJsonFile(const std::filesystem::path& file, const std::string& shownName) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) throw ContentError(shownName + ": can not be read");
-    // Read in one piece where the size is known (a file, not a pipe).
-    if (const std::streamoff size = in.tellg(); size >= 0 && in.seekg(0)) {
-        std::string text(static_cast<std::size_t>(size), '\0');
-        in.read(text.data(), size);
-        if (in.bad()) throw ContentError(shownName + ": can not be read");
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        return parseJsonText(text, shownName);
+    const OpenFile in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = in.fd;
+    if (fd < 0) throw ContentError(shownName + ": can not be read");
+    // One read where the size is known (a file, not a pipe); what is unknown is read in pieces.
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string text(sized ? static_cast<std::size_t>(info.st_size) : 0, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == text.size()) {
+            if (sized) break;
+            text.resize(text.size() + kUnsizedReadStep);
+        }
+        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw ContentError(shownName + ": can not be read");
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
     }
-    in.clear();
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return parseJsonText(buffer.str(), shownName);
+    text.resize(filled);
+    return parseJsonText(text, shownName);
 }
 
 }  // namespace corvel

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
+#include <thread>
+
+#include "TempDir.hpp"
 #include "corvel/content/JsonFile.hpp"
 
 namespace corvel {
@@ -123,6 +128,30 @@ TEST(JsonFile, RepeatedKeysAreFoundInObjectsOfAnySize) {
         parseJsonText(R"({"a": 1, "b": 2, "c": 3, "c": 4, "a": 5})", "f.json");
     EXPECT_EQ(small.json.dump(), R"({"a":5,"b":2,"c":4})");
     EXPECT_EQ(small.warnings.size(), 2u);
+}
+
+// A file is read in one piece of its size; a pipe, whose size is unknown, is read to its end
+// in several.
+TEST(JsonFile, FilesAndPipesAreReadWhole) {
+    const testsupport::TempDir dir;
+    std::string text = "[";
+    for (int i = 0; i < 20000; ++i) text += "\"entry" + std::to_string(i) + "\", ";
+    text += "0]";
+    const auto file = dir.path() / "file.json";
+    std::ofstream(file) << text;
+    EXPECT_EQ(readJsonFile(file, "file.json").json.size(), 20001u);
+
+    const auto pipe = dir.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::jthread writer([&] { std::ofstream(pipe) << text; });
+    EXPECT_EQ(readJsonFile(pipe, "pipe.json").json.size(), 20001u);
+
+    try {
+        readJsonFile(dir.path() / "missing.json", "missing.json");
+        ADD_FAILURE() << "read";
+    } catch (const ContentError& e) {
+        EXPECT_STREQ(e.what(), "missing.json: can not be read");
+    }
 }
 
 }  // namespace
