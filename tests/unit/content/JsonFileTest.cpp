@@ -25,8 +25,8 @@ TEST(JsonFile, TreesAreTheParsersOwn) {
         R"([18446744073709551616, -9223372036854775809, 4.9e-324, 2.2e-308, 1e-400, -0])",
         R"([0, 0.5e-3, 1E+2, 12.5E-1, -1e2, 123456789012345678901234567890])",
         R"(["\"\\\/\b\f\n\r\t", "\u0000\u007F\u0080\u07ff\u0800\uFFFF\uDBFF\uDFFF"])",
-        "[\"\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\""
-        "]",
+        "[\"\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\"]",
+        "[\"\xEE\x80\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\"]",
         " \t\r\n{ \"a\" : [ 1 , 2 ] , \"b\" : { } } \n",
     };
     for (const char* text : texts) {
