@@ -39,7 +39,10 @@ std::vector<fs::path> filesIn(const fs::path& dir, const std::string& shownDir,
         }
         out.push_back(entry.path());
     }
-    std::sort(out.begin(), out.end());
+    // By the whole text: within one folder that is the order of the names, without comparing
+    // the paths part by part.
+    std::sort(out.begin(), out.end(),
+              [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
     return out;
 }
 

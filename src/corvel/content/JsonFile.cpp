@@ -1,9 +1,13 @@
 #include "corvel/content/JsonFile.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <unordered_map>
 
+#include "corvel/content/JsonScan.hpp"
 #include "corvel/platform/TextEncoding.hpp"
 
 namespace corvel {
@@ -12,6 +16,21 @@ namespace {
 
 // Parser messages echo what they read; this much of one is shown.
 constexpr std::size_t kShownMessageLimit = 300;
+
+// A file of unknown size (a pipe) is read this much at a time.
+constexpr std::size_t kUnsizedReadStep = 64 * 1024;
+
+// Closes the file however the read ends.
+struct OpenFile {
+    explicit OpenFile(int opened) : fd(opened) {}
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    const int fd;
+};
 
 // Line and column (both from 1) of a byte offset; columns count bytes, as editors do for ASCII.
 std::pair<std::size_t, std::size_t> lineColumn(std::string_view text, std::size_t offset) {
@@ -82,7 +101,7 @@ public:
     bool end_array() { return close(); }
 
     bool key(std::string& name) {
-        Level& level = open_.back();
+        Level& level = open_[depth_ - 1];
         level.repeatedAt = level.positionOf(name);
         level.key = std::move(name);
         if (level.repeatedAt != kNew)
@@ -125,13 +144,15 @@ private:
     // An object or array being filled: where its next value goes.
     struct Level {
         Json* value;
+        // Objects: the members read so far, moved into the object when it closes. The ordered
+        // map's own vector has const keys, so each time it grew it copied whole subtrees.
+        std::vector<std::pair<std::string, Json>> members;
         std::unordered_map<std::string, std::size_t> keys;  // large objects: each key's place
         std::string key;                                    // objects: the key being read
         std::size_t repeatedAt = kNew;  // objects: the earlier position of a repeated key
 
         // The place of an earlier member of that name, or kNew; a new key is placed last.
         std::size_t positionOf(const std::string& name) {
-            const auto& members = value->get_ref<const Json::object_t&>();
             if (members.size() < kScannedMembers) {
                 std::size_t i = 0;
                 for (const auto& member : members) {
@@ -151,45 +172,55 @@ private:
 
     // Where a value goes: the root, the end of an array, or its key's place in an object.
     Json* put(Json&& value) {
-        if (open_.empty()) {
+        if (depth_ == 0) {
             root_ = std::move(value);
             return &root_;
         }
-        Level& level = open_.back();
+        Level& level = open_[depth_ - 1];
         if (level.value->is_array()) {
             level.value->push_back(std::move(value));
             return &level.value->back();
         }
-        auto& members = level.value->get_ref<Json::object_t&>();
         if (level.repeatedAt != kNew) {
             // A repeated key keeps its first place and takes the last value, as JSON readers
             // commonly do.
-            Json& earlier =
-                (members.begin() + static_cast<std::ptrdiff_t>(level.repeatedAt))->second;
+            Json& earlier = level.members[level.repeatedAt].second;
             earlier = std::move(value);
             return &earlier;
         }
-        // Appended to the ordered map's vector: its own insert searches every key, which
-        // makes a large object quadratic, and the key index has already told a new key.
-        members.emplace_back(level.key, std::move(value));
-        return &members.back().second;
+        // The key index has already told a new key, so it is appended without a search.
+        level.members.emplace_back(level.key, std::move(value));
+        return &level.members.back().second;
     }
 
+    // Levels are kept when they close, so their buffers serve the next container that deep.
     bool open(Json&& container) {
         Json* placed = put(std::move(container));
-        open_.push_back({placed, {}, {}, kNew});
+        if (depth_ == open_.size()) open_.emplace_back();
+        Level& level = open_[depth_++];
+        level.value = placed;
+        level.repeatedAt = kNew;
         return true;
     }
 
     bool close() {
-        open_.pop_back();
+        Level& level = open_[--depth_];
+        if (level.value->is_object()) {
+            auto& object = level.value->get_ref<Json::object_t&>();
+            object.reserve(level.members.size());
+            for (auto& [name, value] : level.members)
+                object.emplace_back(std::move(name), std::move(value));
+            level.members.clear();
+            level.keys.clear();
+        }
         return true;
     }
 
     // The JSON path of the key being read, as ReadContext writes paths.
     std::string pathText() const {
         std::string text;
-        for (const Level& level : open_) {
+        for (std::size_t depth = 0; depth < depth_; ++depth) {
+            const Level& level = open_[depth];
             if (level.value->is_array()) {
                 // The element being filled is the last one.
                 text += "[" + std::to_string(level.value->size() - 1) + "]";
@@ -203,7 +234,8 @@ private:
 
     const std::string& shownName_;
     Json root_;
-    std::vector<Level> open_;
+    std::vector<Level> open_;  // the first depth_ are open, innermost last
+    std::size_t depth_ = 0;
     std::vector<std::string> warnings_;
     std::size_t failedAt_ = 0;
     std::string failedToken_;
@@ -214,6 +246,11 @@ private:
 }  // namespace
 
 JsonDocument parseJsonText(std::string_view text, const std::string& shownName) {
+    {
+        TreeBuilder builder(shownName);
+        if (JsonScan(text, builder, kMaxJsonDepth).run()) return builder.take();
+    }
+    // Unusual or faulty text: nlohmann's parser reads it and words what is wrong.
     if (const std::size_t deep = tooDeepAt(text); deep != std::string_view::npos)
         throw ContentError(shownName + ":" + positionText(text, deep) + ": nesting deeper than " +
                            std::to_string(kMaxJsonDepth) + " levels");
@@ -224,20 +261,27 @@ JsonDocument parseJsonText(std::string_view text, const std::string& shownName) 
 }
 
 JsonDocument readJsonFile(const std::filesystem::path& file, const std::string& shownName) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) throw ContentError(shownName + ": can not be read");
-    // Read in one piece where the size is known (a file, not a pipe).
-    if (const std::streamoff size = in.tellg(); size >= 0 && in.seekg(0)) {
-        std::string text(static_cast<std::size_t>(size), '\0');
-        in.read(text.data(), size);
-        if (in.bad()) throw ContentError(shownName + ": can not be read");
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        return parseJsonText(text, shownName);
+    const OpenFile in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = in.fd;
+    if (fd < 0) throw ContentError(shownName + ": can not be read");
+    // One read where the size is known (a file, not a pipe); what is unknown is read in pieces.
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string text(sized ? static_cast<std::size_t>(info.st_size) : 0, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == text.size()) {
+            if (sized) break;
+            text.resize(text.size() + kUnsizedReadStep);
+        }
+        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw ContentError(shownName + ": can not be read");
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
     }
-    in.clear();
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return parseJsonText(buffer.str(), shownName);
+    text.resize(filled);
+    return parseJsonText(text, shownName);
 }
 
 }  // namespace corvel

@@ -1,5 +1,7 @@
 #include "corvel/content/Parallel.hpp"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -16,6 +18,17 @@ constexpr std::size_t kMaxThreads = 8;
 // Below this many tasks per thread, starting a thread costs more than it saves.
 constexpr std::size_t kTasksPerThread = 16;
 
+// The cores this process may run on: a process held to fewer than the machine has (a
+// container, a pinned benchmark) gains nothing from more threads, which only take turns.
+std::size_t usableCores() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return static_cast<std::size_t>(std::max(1, CPU_COUNT(&allowed)));
+#endif
+    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>& task) {
@@ -30,8 +43,7 @@ void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>
             }
         }
     };
-    const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min({kMaxThreads, cores, count / kTasksPerThread + 1});
+    const std::size_t threads = std::min({kMaxThreads, usableCores(), count / kTasksPerThread + 1});
     {
         std::vector<std::jthread> helpers;
         helpers.reserve(threads - 1);
