@@ -204,8 +204,7 @@ std::size_t StoredText::replaceChanged(std::string& out, std::size_t moved) {
         if (resized) {
             resizedOne = true;
             // Every entry from this one on ends that much later or earlier.
-            for (std::size_t k = i; k < entryEnds_.size(); ++k)
-                entryEnds_[k] = entryEnds_[k] - (end - start) + stored.size();
+            entryEnds_.resizeEntry(i, end - start, stored.size());
         }
     }
     e.changed_.clear();
@@ -244,7 +243,7 @@ bool StoredText::update(std::string& out) {
         cut = headEnd_ + (from == 0 ? 0 : entryEnds_[from - 1]);
         cutSize = out.size();
         out.resize(cut);
-        entryEnds_.resize(from);
+        entryEnds_.truncate(from);
     }
     for (std::size_t i = from; i < count; ++i) {
         if (i > 0) join(out, ",", comma_);

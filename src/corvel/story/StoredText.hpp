@@ -10,6 +10,7 @@
 
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/PrefsStore.hpp"
+#include "corvel/story/EntryEnds.hpp"
 
 namespace corvel {
 
@@ -121,7 +122,7 @@ private:
     std::string lastHead_;
     std::size_t headEnd_ = 0;
     // Where each entry ends, counted from headEnd_, so a head of another length moves none.
-    std::vector<std::size_t> entryEnds_;
+    EntryEnds entryEnds_;
     std::string comma_;  // "," as stored
     // The changes update made to the store's text, in order, for the store's backend.
     std::vector<TextEdit> edits_;
