@@ -168,6 +168,8 @@ void BM_StoryInventoryRemoveOne(benchmark::State& state) {
 BENCHMARK(BM_StoryInventoryRemoveOne)->Apply(rows);
 
 // ---- dictionary: a new value for a key ----
+// Each change gives its entry another length, the case that moves the text after it: a key's
+// values alternate between a long and a short form from one round over the keys to the next.
 
 void BM_StoryDictionarySet(benchmark::State& state) {
     const bench::TempDir dir;
@@ -183,7 +185,8 @@ void BM_StoryDictionarySet(benchmark::State& state) {
     timeChanges(
         state, world,
         [&](std::size_t i) {
-            GameDictionary::SetEntry(keys[(i * 7919) % size], numbered("value ", i));
+            GameDictionary::SetEntry(keys[(i * 7919) % size],
+                                     numbered((i / size) % 2 == 0 ? "value " : "v", i));
         },
         [](std::size_t) {},
         [&] {

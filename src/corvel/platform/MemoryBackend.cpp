@@ -14,6 +14,7 @@ public:
                     const DerivedText&) override {}
     void setOwned(const std::string&, const std::string&) override {}
     void editOwned(const std::string&, const std::string&, std::vector<TextEdit>&&) override {}
+    bool followsEdits(const std::string&) const override { return true; }
     void endFrame() override {}
     bool flush(std::chrono::milliseconds) override { return true; }
     StoreStatus status() const override { return {}; }

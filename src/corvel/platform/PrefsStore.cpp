@@ -31,6 +31,10 @@ bool sameKey(const std::string& a, const std::string& b) {
     return a == b;
 }
 
+void applyEdits(std::string& text, const std::vector<TextEdit>& edits) {
+    for (const TextEdit& edit : edits) text.replace(edit.at, edit.erased, edit.inserted);
+}
+
 }  // namespace
 
 std::unique_ptr<StoreBackend> openBackend(const std::string& location) {
@@ -120,6 +124,8 @@ void PrefsStore::handOverOwnedString(const std::string& key) {
     CORVEL_ASSERT(claim, "an owned string is handed over by its owner");
     if (!claim) return;
     claim->handedOver = true;
+    // Written whole by its owner: nothing lags any more.
+    claim->lagging.clear();
     backend_->setOwned(key, std::get<std::string>(it->second));
 }
 
@@ -132,7 +138,56 @@ void PrefsStore::handOverOwnedString(const std::string& key, std::vector<TextEdi
         handOverOwnedString(key);
         return;
     }
+    CORVEL_ASSERT(claim->lagging.empty(),
+                  "a string is changed in place only once it has caught up");
     backend_->editOwned(key, std::get<std::string>(it->second), std::move(edits));
+}
+
+bool PrefsStore::letsLag(const std::string& key) const {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return false;
+    const auto claim = std::find_if(claims_.begin(), claims_.end(),
+                                    [&](const Claim& c) { return c.value == &it->second; });
+    return claim != claims_.end() && claim->handedOver && backend_->followsEdits(key);
+}
+
+void PrefsStore::handOverLaggingString(const std::string& key, std::vector<TextEdit> edits,
+                                       std::size_t firstLagging) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    Claim* claim = claimOf(it->second);
+    CORVEL_ASSERT(claim && letsLag(key), "a string lags only where the store lets it");
+    if (!claim) return;
+    firstLagging = std::min(firstLagging, edits.size());
+    claim->lagging.insert(claim->lagging.end(),
+                          edits.begin() + static_cast<std::ptrdiff_t>(firstLagging), edits.end());
+    if (!letsLag(key)) {
+        catchUp(key);
+        handOverOwnedString(key);
+        return;
+    }
+    backend_->editOwned(key, std::get<std::string>(it->second), std::move(edits));
+}
+
+void PrefsStore::catchUp(const std::string& key) const {
+    if (std::all_of(claims_.begin(), claims_.end(),
+                    [](const Claim& c) { return c.lagging.empty(); }))
+        return;
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    for (Claim& claim : claims_) {
+        if (claim.value != &it->second) continue;
+        applyEdits(std::get<std::string>(it->second), claim.lagging);
+        claim.lagging.clear();
+    }
+}
+
+void PrefsStore::catchUpAll() const {
+    for (Claim& claim : claims_) {
+        if (claim.lagging.empty()) continue;
+        applyEdits(std::get<std::string>(*claim.value), claim.lagging);
+        claim.lagging.clear();
+    }
 }
 
 void PrefsStore::setDerived(const std::string& key, const std::string& ofKey, DerivedText derive) {
@@ -157,6 +212,7 @@ void PrefsStore::setDerived(const std::string& key, const std::string& ofKey, De
 void PrefsStore::resolveAt(std::size_t at) const {
     Derived d = std::move(derived_[at]);
     derived_.erase(derived_.begin() + static_cast<std::ptrdiff_t>(at));
+    catchUp(d.ofKey);
     const auto* ofText = find<std::string>(entries_, d.ofKey);
     put(d.key, d.derive(ofText ? *ofText : std::string()));
 }
@@ -227,6 +283,7 @@ void PrefsStore::writeQueuedFor(const std::string& key) {
 
 const std::unordered_map<std::string, PrefValue>& PrefsStore::entries() const {
     writeQueued();
+    catchUpAll();
     while (!derived_.empty()) resolveAt(0);
     return entries_;
 }
@@ -248,6 +305,7 @@ float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
     writeQueued();
     if (!derived_.empty()) resolve(key);
+    catchUp(key);
     const auto* value = find<std::string>(entries_, key);
     return value ? *value : defaultValue;
 }
@@ -255,6 +313,7 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
 const std::string* PrefsStore::findString(const std::string& key) const {
     writeQueued();
     if (!derived_.empty()) resolve(key);
+    catchUp(key);
     return find<std::string>(entries_, key);
 }
 

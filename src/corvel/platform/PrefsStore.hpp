@@ -87,6 +87,13 @@ public:
         (void)edits;
         set(key, text);
     }
+    // Whether the owned string under `key` may lag behind the edits handed on: the backend has
+    // the owner's text and applies the edits itself (or keeps nothing), so that it reads neither
+    // editOwned's `text` nor, for a string handed on in the same frame, setDerived's `ofText`.
+    virtual bool followsEdits(const std::string& key) const {
+        (void)key;
+        return false;
+    }
     // Closes the frame: everything handed on since the last call becomes durable together.
     virtual void endFrame() = 0;
     // Ends the frame in progress and waits until everything handed on so far is durable, or
@@ -158,6 +165,16 @@ public:
     std::string& ownedString(const std::string& key, const StringOwner& owner, bool& ownersText);
     void handOverOwnedString(const std::string& key);
     void handOverOwnedString(const std::string& key, std::vector<TextEdit> edits);
+    // Whether the owner of the string under `key` may hand on edits it has not made to the
+    // string (handOverLaggingString): the backend has the owner's last hand-over and needs only
+    // the edits.
+    bool letsLag(const std::string& key) const;
+    // As handOverOwnedString(key, edits), the edits from `firstLagging` on not yet made to the
+    // store's string: the store makes them, in order, before it next reads the string's bytes,
+    // so that a long text is not moved at every change of length. Until a whole hand-over ends
+    // the lag, the owner's string is not what it holds and takes no edits in place.
+    void handOverLaggingString(const std::string& key, std::vector<TextEdit> edits,
+                               std::size_t firstLagging);
     // From now on the string entry `key` reads as derive(the string under ofKey), which the
     // store computes only when `key` is read, or before ofKey changes otherwise than by its
     // owner's hand-over: a checksum of a long text changed in place is not taken on every
@@ -215,6 +232,10 @@ private:
     void settleDerived(const std::string& key);
     // Computes the derived entry at `at`, sets it and forgets the derivation.
     void resolveAt(std::size_t at) const;
+    // Before the bytes of the string under `key`, or of every string, are read: the edits it
+    // lags behind made.
+    void catchUp(const std::string& key) const;
+    void catchUpAll() const;
 
     std::unique_ptr<StoreBackend> backend_;
     mutable std::unordered_map<std::string, PrefValue> entries_;
@@ -222,10 +243,12 @@ private:
     // The owned strings, by their place in entries_ (stable until erased), and their owners;
     // an owner is only compared, never called.
     struct Claim {
-        const PrefValue* value;
+        PrefValue* value;
         const StringOwner* owner;
         // Whether the backend holds its text as last handed over, so edits can follow.
         bool handedOver = false;
+        // Handed on, not yet made to the string.
+        std::vector<TextEdit> lagging = {};
     };
     Claim* claimOf(const PrefValue& value);
     mutable std::vector<Claim> claims_;

@@ -278,6 +278,8 @@ public:
             op.edits.insert(op.edits.end(), std::make_move_iterator(edits.begin()),
                             std::make_move_iterator(edits.end()));
     }
+    // The frame thread's string may lag: the writer's copy takes the edits.
+    bool followsEdits(const std::string& key) const override { return mirrored_.contains(key); }
     // Computed by the writer: the checksum of a long record costs the frame thread nothing.
     void setDerived(const std::string& key, const std::string& ofKey, const std::string& ofText,
                     const DerivedText& derive) override {

@@ -34,6 +34,12 @@ DerivedText checksumOfStored(char16_t scrambleKey) {
     };
 }
 
+// Edits a store's string may lag behind before the record is written whole again: writing it
+// whole costs about as much as moving a long text a dozen times, and reading the string makes them
+// one by one.
+constexpr std::size_t kMostLagging = 256;
+constexpr std::size_t kNoEdit = static_cast<std::size_t>(-1);
+
 }  // namespace
 
 // ---- entries ----
@@ -118,10 +124,16 @@ void StoredText::writeTo(PrefsStore& store) {
     if (!ours || &store != store_) joined_ = false;
     store_ = &store;
     edits_.clear();
-    if (update(out))
-        store.handOverOwnedString(key, std::move(edits_));
-    else
+    firstLagging_ = kNoEdit;
+    if (!update(out, joined_ && store.letsLag(key))) {
+        lagged_ = 0;
         store.handOverOwnedString(key);
+    } else if (lagged_ > 0) {
+        // Also without a change: the string still lags, and no edit is made to it in place.
+        store.handOverLaggingString(key, std::move(edits_), firstLagging_);
+    } else {
+        store.handOverOwnedString(key, std::move(edits_));
+    }
     if (scrambled_)
         store.setDerived(scrambled_->checksumKey, key, checksumOfStored(scrambled_->scrambleKey));
 }
@@ -153,19 +165,41 @@ bool StoredText::fitsBetween(std::string_view plainPiece, std::string_view store
            !pairsAcross(before, storedPiece) && !pairsAcross(storedPiece, after);
 }
 
-bool StoredText::replaceHead(std::string& out) {
+void StoredText::edit(std::string& out, TextEdit change, bool lag) {
+    if (lag && (lagged_ > 0 || change.erased != change.inserted.size())) {
+        if (firstLagging_ == kNoEdit) firstLagging_ = edits_.size();
+        ++lagged_;
+    } else {
+        out.replace(change.at, change.erased, change.inserted);
+    }
+    edits_.push_back(std::move(change));
+}
+
+std::string StoredText::bytesAfterHead() const {
+    // A seam is seen in three bytes; a piece between the head and them may be shorter.
+    constexpr std::size_t kSeen = 3;
+    std::string bytes;
+    for (std::size_t i = 0; i < entries.size() && bytes.size() < kSeen; ++i) {
+        if (i > 0) bytes += comma_;
+        bytes += scrambled_ ? entries.scrambled_[i] : entries.texts_[i];
+    }
+    if (bytes.size() < kSeen) bytes += storedTail_;
+    return bytes;
+}
+
+bool StoredText::replaceHead(std::string& out, bool lag) {
     std::string stored;
     appendStored(stored, head);
-    const std::string_view text(out);
-    if (!fitsBetween(head, stored, {}, text.substr(headEnd_))) return false;
-    out.replace(0, headEnd_, stored);
-    edits_.push_back({0, headEnd_, stored});
+    const std::string after = lagged_ > 0 ? bytesAfterHead() : out.substr(headEnd_, 3);
+    if (!fitsBetween(head, stored, {}, after)) return false;
+    edit(out, {0, headEnd_, stored}, lag);
     headEnd_ = stored.size();
+    storedHead_ = std::move(stored);
     lastHead_ = head;
     return true;
 }
 
-std::size_t StoredText::replaceChanged(std::string& out, std::size_t moved) {
+std::size_t StoredText::replaceChanged(std::string& out, std::size_t moved, bool lag) {
     Entries& e = entries;
     std::size_t rewriteFrom = moved;
     std::string fresh;
@@ -190,40 +224,63 @@ std::size_t StoredText::replaceChanged(std::string& out, std::size_t moved) {
         e.touched_[i] = false;
         const std::size_t start = headEnd_ + (i == 0 ? 0 : entryEnds_[i - 1] + comma_.size());
         const std::size_t end = headEnd_ + entryEnds_[i];
+        // The neighbours as stored: a string that lags has them only in the pieces, where the
+        // comma stands between two entries.
         const std::string_view text(out);
+        const std::string_view before =
+            lagged_ == 0 ? text.substr(0, start) : std::string_view(i == 0 ? storedHead_ : comma_);
+        const std::string_view after =
+            lagged_ == 0 ? text.substr(end)
+                         : std::string_view(i + 1 < e.size() ? comma_ : storedTail_);
         const bool resized = stored.size() != end - start;
         // A change of length moves the rest of the text; past the first, writing the rest again
         // once is cheaper than moving it at every change, as when a frame changes many entries.
-        if (!fitsBetween(plainText, stored, text.substr(0, start), text.substr(end)) ||
-            (resized && resizedOne)) {
+        // A store that lets the move wait makes it once for many changes.
+        if (!fitsBetween(plainText, stored, before, after) || (resized && resizedOne && !lag)) {
             rewriteFrom = i;
             break;
         }
-        out.replace(start, end - start, stored);
-        edits_.push_back({start, end - start, std::string(stored)});
+        edit(out, {start, end - start, std::string(stored)}, lag);
         if (resized) {
             resizedOne = true;
             // Every entry from this one on ends that much later or earlier.
-            for (std::size_t k = i; k < entryEnds_.size(); ++k)
-                entryEnds_[k] = entryEnds_[k] - (end - start) + stored.size();
+            entryEnds_.resizeEntry(i, end - start, stored.size());
         }
     }
     e.changed_.clear();
     return rewriteFrom;
 }
 
-bool StoredText::update(std::string& out) {
+bool StoredText::update(std::string& out, bool lag) {
     const std::vector<std::string>& texts = entries.texts_;
     const std::size_t count = texts.size();
     std::string stored;
-    bool whole = !joined_;
+    // Edits wait only where nothing is written again from a place on (no entry inserted, erased
+    // or cut off, the tail as it was): the bytes the store's string holds from there are not known.
+    // A string that lags is written whole instead, and after kMostLagging edits, to catch up.
+    lag = lag && tail == lastTail_ && entries.firstMoved_ >= count && entryEnds_.size() == count;
+    bool whole = !joined_ || (lagged_ > 0 && (!lag || lagged_ >= kMostLagging));
     // Until it is done, the store's text matches no bookkeeping.
     joined_ = false;
-    if (!whole && head != lastHead_) whole = !replaceHead(out);
+    if (!whole && head != lastHead_) whole = !replaceHead(out, lag);
     std::size_t from = 0;     // the first entry written again
     std::size_t cut = 0;      // where the text is written again from
     std::size_t cutSize = 0;  // the text's size before
+    if (!whole) {
+        from = replaceChanged(out, std::min(entries.firstMoved_, count), lag);
+        if (lagged_ > 0 && from < count) whole = true;
+    }
+    if (!whole && lagged_ > 0) {
+        // Every change made in place or left to the store; the tail is as it was.
+        entries.firstMoved_ = count;
+        joined_ = true;
+        return true;
+    }
     if (whole) {
+        from = 0;
+        lagged_ = 0;
+        firstLagging_ = kNoEdit;
+        edits_.clear();
         out.clear();
         lastPlain_ = 0;
         seamless_ = true;
@@ -231,10 +288,10 @@ bool StoredText::update(std::string& out) {
         join(out, head, stored);
         headEnd_ = out.size();
         lastHead_ = head;
+        storedHead_ = stored;
         entryEnds_.clear();
         entries.changed_.clear();
     } else {
-        from = replaceChanged(out, std::min(entries.firstMoved_, count));
         // The last byte before the first entry written again: that entry's predecessor, the
         // comma after an empty one, or the head's.
         if (from == 0 || !texts[from - 1].empty())
@@ -244,7 +301,7 @@ bool StoredText::update(std::string& out) {
         cut = headEnd_ + (from == 0 ? 0 : entryEnds_[from - 1]);
         cutSize = out.size();
         out.resize(cut);
-        entryEnds_.resize(from);
+        entryEnds_.truncate(from);
     }
     for (std::size_t i = from; i < count; ++i) {
         if (i > 0) join(out, ",", comma_);
@@ -264,6 +321,8 @@ bool StoredText::update(std::string& out) {
     stored.clear();
     appendStored(stored, tail);
     join(out, tail, stored);
+    lastTail_ = tail;
+    storedTail_ = std::move(stored);
     entries.firstMoved_ = count;
     joined_ = seamless_;
     if (seamless_) {

@@ -10,6 +10,7 @@
 
 #include "corvel/flow/SecureKeystash.hpp"
 #include "corvel/platform/PrefsStore.hpp"
+#include "corvel/story/EntryEnds.hpp"
 
 namespace corvel {
 
@@ -17,11 +18,13 @@ namespace corvel {
 // piece it touches: a head, one piece per entry (joined with commas) and a tail. The store takes
 // the text at most once a frame (PrefsStore::queue), scrambled on the way for the records of the
 // scrambled store: its own string is changed in place, a changed entry or head overwritten where
-// it stands (the rest moved when its length changes, once a hand-over), and everything from an
-// inserted or erased entry on written again. Only changed entries are scrambled again. The checksum
-// of a scrambled record covers the whole text, so it is left to the store to compute when it is
-// needed (PrefsStore::setDerived): off the frame thread, or on reading it. The store's backend gets
-// the bytes changed, not the whole text (PrefsStore::handOverOwnedString).
+// it stands, and everything from an inserted or erased entry on written again. A change of length
+// would move the rest of the text: where the store lets it (PrefsStore::handOverLaggingString),
+// the store makes such changes when the string is next read, else the rest is moved once a
+// hand-over. Only changed entries are scrambled again. The checksum of a scrambled record covers
+// the whole text, so it is left to the store to compute when it is needed (PrefsStore::setDerived):
+// off the frame thread, or on reading it. The store's backend gets the bytes changed, not the
+// whole text (PrefsStore::handOverOwnedString).
 class StoredText : public QueuedEntry, public std::enable_shared_from_this<StoredText> {
 public:
     // The entries' texts. Every access that can change an entry counts as a change of it, so
@@ -96,14 +99,20 @@ private:
     // Appends a piece, noting whether it joins the text before it differently from the whole
     // text encoded at once.
     void join(std::string& out, std::string_view plainPiece, std::string_view storedPiece);
-    // Brings the store's text up to date; true when it was changed in place, by edits_.
-    bool update(std::string& out);
+    // Brings the store's text up to date; true when it was changed in place, by edits_. With
+    // `lag`, the store lets edits wait (PrefsStore::handOverLaggingString).
+    bool update(std::string& out, bool lag);
     // Overwrites the head where it stands; false when its seam with the entries forbids it.
-    bool replaceHead(std::string& out);
+    bool replaceHead(std::string& out, bool lag);
     // Overwrites the entries changed in place where they stand, in order; the first that cannot
-    // be, because of a seam or as the second to change its length, and the entries after it are
-    // left to be written again.
-    std::size_t replaceChanged(std::string& out, std::size_t moved);
+    // be, because of a seam or, without `lag`, as the second to change its length, and the
+    // entries after it are left to be written again.
+    std::size_t replaceChanged(std::string& out, std::size_t moved, bool lag);
+    // Makes the edit in `out`, or with `lag` leaves it to the store once one must wait: a change
+    // of length, or any change once the store's string lags.
+    void edit(std::string& out, TextEdit change, bool lag);
+    // The first stored bytes after the head, enough to see a seam.
+    std::string bytesAfterHead() const;
     // Whether the stored piece can stand between the stored bytes before and after it as the
     // whole text scrambled at once would store it.
     bool fitsBetween(std::string_view plainPiece, std::string_view storedPiece,
@@ -119,12 +128,20 @@ private:
     bool seamless_ = true;  // every join encoded as the whole text encodes it
     char lastPlain_ = 0;    // the last byte joined, before encoding
     std::string lastHead_;
+    std::string lastTail_;
+    // The head and the tail as stored, for the seams of a text the store's string lags behind.
+    std::string storedHead_;
+    std::string storedTail_;
     std::size_t headEnd_ = 0;
     // Where each entry ends, counted from headEnd_, so a head of another length moves none.
-    std::vector<std::size_t> entryEnds_;
+    EntryEnds entryEnds_;
     std::string comma_;  // "," as stored
-    // The changes update made to the store's text, in order, for the store's backend.
+    // The changes update made to the store's text, in order, for the store's backend; those from
+    // firstLagging_ on are left to the store.
     std::vector<TextEdit> edits_;
+    std::size_t firstLagging_ = 0;
+    // Edits handed over that the store's string may not have yet; none once written whole.
+    std::size_t lagged_ = 0;
 };
 
 }  // namespace corvel

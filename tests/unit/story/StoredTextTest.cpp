@@ -484,5 +484,60 @@ TEST(StoredText, RecordsChangedInPlaceOverManyFramesReachTheFileAsTheStoreHeldTh
     fs::remove_all(dir);
 }
 
+// Where the store lets an owned string lag, changes of length wait in it and are made when the
+// string is read: read at random moments, over more frames than a string may lag, with keys
+// that turn ASCII into surrogates and entries with non-ASCII ends, the record reads as the whole
+// text scrambled afresh, in memory and, reopened, from the file the edits went to.
+TEST(StoredText, ChangesOfLengthLeftToTheStoreReadAsTheWholeTextWheneverItIsRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("corvel-lagging-" + std::to_string(getpid()));
+    const std::vector<std::int32_t> keys = {23485, 0xD800, 0xDC00 ^ 'a'};
+    for (const std::int32_t key : keys) {
+        for (const bool onFile : {false, true}) {
+            SCOPED_TRACE(testing::Message() << key << (onFile ? " file" : " memory"));
+            SecureKeystash::configure({key, "_cks"});
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            const auto openWorld = [&] {
+                WorldOptions options;
+                if (onFile)
+                    options.store =
+                        std::make_shared<PrefsStore>(openSqliteBackend(dir / "prefs.db"));
+                return std::make_unique<World>(std::move(options));
+            };
+            std::mt19937 rng(key);
+            const auto anyText = [&] {
+                std::string text = "{\"r\":" + std::to_string(rng() % (1u << (rng() % 24))) + "}";
+                if (rng() % 40 == 0) text += "\xC3\xA9";
+                return text;
+            };
+            const auto record = StoredText::scrambled("record");
+            record->head = "{\"n\":0,\"entries\":[";
+            record->tail = "]}";
+            for (int i = 0; i < 40; ++i) record->entries.push_back(anyText());
+            {
+                auto world = openWorld();
+                for (int frame = 0; frame < 700; ++frame) {
+                    for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n)
+                        record->entries[rng() % record->entries.size()] = anyText();
+                    if (rng() % 30 == 0)
+                        record->head = "{\"n\":" + std::to_string(rng() % 5000) + ",\"entries\":[";
+                    record->queue();
+                    world->store().endFrame();
+                    if (rng() % 25 == 0) expectStoredAsWhole(*world, *record, "record");
+                }
+                expectStoredAsWhole(*world, *record, "record");
+                ASSERT_TRUE(world->store().flush(std::chrono::seconds(5)));
+            }
+            if (onFile) {
+                auto world = openWorld();
+                expectStoredAsWhole(*world, *record, "record");
+            }
+        }
+    }
+    fs::remove_all(dir);
+    SecureKeystash::configure({});
+}
+
 }  // namespace
 }  // namespace corvel
