@@ -110,7 +110,7 @@ std::string& PrefsStore::ownedString(const std::string& key, const StringOwner& 
     return std::get<std::string>(it->second);
 }
 
-PrefsStore::Claim* PrefsStore::claimOf(const PrefValue& value) {
+PrefsStore::Claim* PrefsStore::claimOf(const PrefValue& value) const {
     const auto claim = std::find_if(claims_.begin(), claims_.end(),
                                     [&](const Claim& c) { return c.value == &value; });
     return claim == claims_.end() ? nullptr : &*claim;
@@ -146,9 +146,8 @@ void PrefsStore::handOverOwnedString(const std::string& key, std::vector<TextEdi
 bool PrefsStore::letsLag(const std::string& key) const {
     const auto it = entries_.find(key);
     if (it == entries_.end()) return false;
-    const auto claim = std::find_if(claims_.begin(), claims_.end(),
-                                    [&](const Claim& c) { return c.value == &it->second; });
-    return claim != claims_.end() && claim->handedOver && backend_->followsEdits(key);
+    const Claim* claim = claimOf(it->second);
+    return claim && claim->handedOver && backend_->followsEdits(key);
 }
 
 void PrefsStore::handOverLaggingString(const std::string& key, std::vector<TextEdit> edits,
@@ -175,10 +174,9 @@ void PrefsStore::catchUp(const std::string& key) const {
         return;
     const auto it = entries_.find(key);
     if (it == entries_.end()) return;
-    for (Claim& claim : claims_) {
-        if (claim.value != &it->second) continue;
-        applyEdits(std::get<std::string>(it->second), claim.lagging);
-        claim.lagging.clear();
+    if (Claim* claim = claimOf(it->second)) {
+        applyEdits(std::get<std::string>(it->second), claim->lagging);
+        claim->lagging.clear();
     }
 }
 

@@ -250,7 +250,7 @@ private:
         // Handed on, not yet made to the string.
         std::vector<TextEdit> lagging = {};
     };
-    Claim* claimOf(const PrefValue& value);
+    Claim* claimOf(const PrefValue& value) const;
     mutable std::vector<Claim> claims_;
     // The derived entries, few (one per scrambled record): found by walking.
     struct Derived {
