@@ -58,9 +58,13 @@ void appendEscaped(std::string& out, std::string_view text) {
 
 }  // namespace
 
+bool jsonStringKeepsText(std::string_view text) {
+    return isAscii(text) || utf8::is_valid(text.begin(), text.end());
+}
+
 void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
-    if (isAscii(text) || utf8::is_valid(text.begin(), text.end())) {
+    if (jsonStringKeepsText(text)) {
         appendEscaped(out, text);
     } else {
         std::string repaired;

@@ -13,6 +13,8 @@ namespace corvel {
 // A quoted string. Text that is not valid UTF-8 is written with each ill-formed sequence as
 // U+FFFD, where the record writer would throw.
 void appendJsonString(std::string& out, std::string_view text);
+// Whether appendJsonString writes the text unrepaired, so that reading it gives the text back.
+bool jsonStringKeepsText(std::string_view text);
 void appendJsonInt(std::string& out, std::int64_t value);
 void appendJsonBool(std::string& out, bool value);
 // A reference to a named asset: its name, or null when there is none.

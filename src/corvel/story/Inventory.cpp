@@ -69,7 +69,7 @@ void handOver(const std::vector<Inventory::C_ItemAmount>& items) {
     read.reserve(items.size());
     std::string text = kHead;
     for (const Inventory::C_ItemAmount& entry : items) {
-        if (!readsBackAsWritten(entry.itemKey)) return;
+        if (!jsonStringKeepsText(entry.itemKey)) return;
         if (!read.empty()) text += ',';
         text += entryText(entry);
         // The text names the item, which a read leaves unset: load finds it by key.

@@ -93,7 +93,7 @@ void handOver(const Quests::C_Quests& book) {
     std::vector<std::string> texts;
     texts.reserve(book.quests.size());
     for (const QuestState& state : book.quests) {
-        if (!readsBackAsWritten(state.questKey)) return;
+        if (!jsonStringKeepsText(state.questKey)) return;
         texts.push_back(stateText(state));
         // The text names the definition, which a read leaves unset: load finds it by key.
         read.quests.push_back(

@@ -34,8 +34,4 @@ private:
     std::optional<State> state_;
 };
 
-// Whether a text written into a record comes back the same when the record is read: valid UTF-8
-// does, other bytes are written repaired.
-bool readsBackAsWritten(std::string_view text);
-
 }  // namespace corvel

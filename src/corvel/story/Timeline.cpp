@@ -67,7 +67,7 @@ void handOver(const Timeline::C_History& history, std::int32_t storedEnd,
     read.events.reserve(history.events.size());
     std::string text = kHead;
     for (const Timeline::C_TimelineData& entry : history.events) {
-        if (!readsBackAsWritten(entry.addText) || !readsBackAsWritten(entry.timelineKey)) return;
+        if (!jsonStringKeepsText(entry.addText) || !jsonStringKeepsText(entry.timelineKey)) return;
         if (!read.events.empty()) text += ',';
         text += eventText(entry);
         // The text names the event, which a read leaves unset: load finds it by key.
